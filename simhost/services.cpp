@@ -1,0 +1,123 @@
+// The player's service manager, the language service's factory and the language
+// service. Their dispatch method is a C++ virtual method of the player: thiscall,
+// the object in ECX and the arguments popped by the callee, so a plug-in that
+// calls with another convention breaks its own stack.
+#include <cstring>
+
+#include "simhost.h"
+
+namespace sim {
+namespace {
+
+enum ObjectKind { SERVICE_MANAGER, LANG_FACTORY, LANG_SERVICE };
+
+struct SimObject;
+typedef int(__attribute__((thiscall)) * Dispatch)(SimObject*, int, void*, void**, int);
+
+struct SimObject {
+  Dispatch* methods;
+  ObjectKind kind;
+};
+
+int __attribute__((thiscall)) DispatchCall(SimObject* self, int code, void* result, void** params, int count);
+Dispatch dispatchTable[] = {DispatchCall};
+SimObject serviceManager = {dispatchTable, SERVICE_MANAGER};
+SimObject langFactory = {dispatchTable, LANG_FACTORY};
+SimObject langService = {dispatchTable, LANG_SERVICE};
+
+const GUID LanguageServiceId = {0x30AED4E5, 0xEF10, 0x4277, {0x8D, 0x49, 0x27, 0xAB, 0x55, 0x70, 0xE8, 0x91}};
+
+// Texts handed out without a caller's buffer stay valid until a few calls later.
+std::wstring wideTexts[8];
+std::string narrowTexts[8];
+int textTurn;
+
+template <typename T>
+T Param(void** params, int index) {
+  return *static_cast<T*>(params[index]);
+}
+
+bool StringOf(Host* host, HINSTANCE langInstance, HINSTANCE pluginInstance, int id, std::wstring* out) {
+  auto pack = host->options.languagePack.find(id);
+  if (pack != host->options.languagePack.end()) {
+    *out = pack->second;
+    return true;
+  }
+  if (host->options.languagePackOnly) return false;
+  const wchar_t* resource = nullptr;
+  int length = LoadStringW(langInstance ? langInstance : pluginInstance, UINT(id), reinterpret_cast<LPWSTR>(&resource), 0);
+  if (length <= 0 || !resource) return false;
+  out->assign(resource, size_t(length));
+  return true;
+}
+
+int __attribute__((thiscall)) DispatchCall(SimObject* self, int code, void* result, void** params, int count) {
+  Host* host = Current();
+  if (!host || host->options.unhandledServiceCodes.count(code)) return 0;
+  INT_PTR* slot = static_cast<INT_PTR*>(result);
+  switch (self->kind) {
+    case SERVICE_MANAGER:
+      if (code != 50 || count != 1) return 0;
+      if (std::memcmp(params[0], &LanguageServiceId, sizeof(GUID)) != 0) return 0;
+      *slot = reinterpret_cast<INT_PTR>(&langFactory);
+      return 1;
+    case LANG_FACTORY:
+      if (code != 300 || count != 1 || Param<int>(params, 0) != 1) return 0;
+      *slot = reinterpret_cast<INT_PTR>(&langService);
+      return 1;
+    case LANG_SERVICE:
+      break;
+  }
+  switch (code) {
+    case 10:
+    case 11: {
+      if (count != 5) return 0;
+      std::wstring text;
+      if (!StringOf(host, Param<HINSTANCE>(params, 0), Param<HINSTANCE>(params, 1), Param<int>(params, 2), &text)) {
+        *slot = 0;
+        return 1;
+      }
+      int turn = textTurn++ % 8;
+      if (code == 10) {
+        int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        narrowTexts[turn].assign(size_t(n > 0 ? n : 1), '\0');
+        WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrowTexts[turn][0], n, nullptr, nullptr);
+        *slot = reinterpret_cast<INT_PTR>(narrowTexts[turn].c_str());
+        return 1;
+      }
+      wchar_t* buffer = Param<wchar_t*>(params, 3);
+      int capacity = Param<int>(params, 4);
+      if (buffer && capacity > 0) {
+        size_t n = text.size() < size_t(capacity - 1) ? text.size() : size_t(capacity - 1);
+        std::memcpy(buffer, text.data(), n * sizeof(wchar_t));
+        buffer[n] = 0;
+        *slot = reinterpret_cast<INT_PTR>(buffer);
+      } else {
+        wideTexts[turn] = text;
+        *slot = reinterpret_cast<INT_PTR>(wideTexts[turn].c_str());
+      }
+      return 1;
+    }
+    case 30:
+      if (count != 2) return 0;
+      // No language pack installed: the plug-in's own module holds the resources.
+      *slot = reinterpret_cast<INT_PTR>(Param<HINSTANCE>(params, 0));
+      return 1;
+    case 53: {
+      if (count != 6) return 0;
+      HINSTANCE instance = Param<HINSTANCE>(params, 0);
+      if (!instance) instance = Param<HINSTANCE>(params, 1);
+      *slot = reinterpret_cast<INT_PTR>(CreateDialogParamW(instance, Param<LPCWSTR>(params, 2),
+                                                           Param<HWND>(params, 3), Param<DLGPROC>(params, 4),
+                                                           Param<LPARAM>(params, 5)));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+void* Host::serviceManagerObject() { return &serviceManager; }
+
+}  // namespace sim

@@ -1,0 +1,146 @@
+// The simulated player: loads the real plug-in DLL the way the player does and
+// plays the player toward it. Every request the plug-in makes of a player window
+// is logged, marked sent or posted, so that tests compare whole sequences.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The general-purpose plug-in record, as the player's interface lays it out.
+struct GeneralPurposeRecord {
+  int version;
+  const char* description;
+  int (*init)(void);
+  void (*config)(void);
+  void (*quit)(void);
+  HWND hostWindow;
+  HINSTANCE instance;
+};
+static_assert(sizeof(GeneralPurposeRecord) == 28, "seven 32-bit words");
+
+enum class Via { Sent, Posted };
+
+struct Request {
+  Via via;
+  HWND target;
+  UINT message;   // WM_USER, WM_COMMAND or a media-library message
+  WPARAM wParam;
+  LPARAM lParam;
+  bool delivered; // posted ones: reached the player's own procedure
+};
+
+struct MessageBoxRecord {
+  HWND owner;
+  std::wstring caption;
+  std::wstring text;
+  UINT style;     // MB_ buttons, icon and default-button bits as read off the box
+};
+
+// The playback model answering the player's codes.
+struct Player {
+  std::vector<std::wstring> playlist;
+  int position = 0;
+  int state = 0;          // 0 stopped, 1 playing, 3 paused
+  int timeMs = 0;
+  int volume = 200;
+  bool shuffle = false;
+  unsigned random = 12345;  // deterministic "random" entries
+  int playlistSaves = 0;    // code 120
+  int fullSaves = 0;        // code 3011
+};
+
+struct HostOptions {
+  DWORD version = 0x5066;
+  // Answer of code 3025 instead of the service manager (0 or 1 mean none).
+  bool overrideServiceManager = false;
+  INT_PTR serviceManagerAnswer = 0;
+  // Service codes (50, 300, 10, 11, 30, 53) the objects do not handle.
+  std::set<int> unhandledServiceCodes;
+  // A language pack: strings found here replace the plug-in's own.
+  std::map<int, std::wstring> languagePack;
+  bool languagePackOnly = false;  // strings missing from the pack are not handled
+};
+
+class Host {
+ public:
+  explicit Host(HostOptions options = HostOptions());
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  HostOptions options;
+  Player player;
+  std::wstring iniDirectory;  // fresh temporary folder per host
+  std::wstring iniFile;       // iniDirectory\winamp.ini
+  HWND mainWindow = nullptr;
+  HWND childWindow = nullptr;
+  HWND playlistWindow = nullptr;
+  std::vector<Request> log;
+  std::vector<MessageBoxRecord> boxes;
+  int boxAnswer = IDNO;       // for boxes with more than an OK button
+  std::map<std::string, int> registeredNames;  // name (UTF-8) -> code
+  std::vector<std::string> loadErrors;
+
+  // The player's sequence: LoadLibraryW, the descriptor, its version, the window
+  // and instance filled in. False (with loadErrors) when the module is unusable.
+  bool Load(const std::wstring& path);
+  // Drives plug-in code linked into the test program through its own descriptor.
+  bool Attach(GeneralPurposeRecord* descriptor, HINSTANCE instance);
+  int Init();
+  void Config();
+  void Quit();
+  int Uninstall(HWND owner);
+  void Unload();  // FreeLibrary, as the player does after quit
+
+  HMODULE module = nullptr;
+  GeneralPurposeRecord* descriptor = nullptr;
+
+  // Delivers everything queued for this thread.
+  void Pump();
+  // Runs the message loop until done() holds or the time runs out.
+  bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+  // Sends to the main window as the player or Windows would.
+  LRESULT SendToMain(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void ClearLog() { log.clear(); }
+  // The requests of one code (WM_USER), in order.
+  std::vector<Request> Requests(int code) const;
+  int CountRequests(int code) const;
+  std::string LogText() const;
+
+  // Answers the player gives (also used by the demo for its own status lines).
+  LRESULT Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key,
+                       const wchar_t* missing = L"<missing>") const;
+  void WriteFile(const std::wstring& path, const std::string& bytes) const;
+  std::string ReadFile(const std::wstring& path) const;
+
+  // internal
+  void* serviceManagerObject();
+  HINSTANCE pluginInstance() const { return descriptor ? descriptor->instance : nullptr; }
+
+ private:
+  void CreateWindows();
+  std::string narrowScratch_[4];
+  std::wstring wideScratch_[4];
+  int scratchTurn_ = 0;
+  std::wstring narrowPathW_;
+  std::string narrowPath_;
+};
+
+// The running host (one at a time per thread).
+Host* Current();
+
+// gen_corvane.dll beside the running program.
+std::wstring PluginPath();
+std::string Narrow(const std::wstring& text);
+std::string DescribeRequest(const Request& request, const Host* host);
+
+}  // namespace sim

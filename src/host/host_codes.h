@@ -1,0 +1,78 @@
+// The player's request codes, command ids and message numbers, and the GUIDs of
+// its services. One place for every number the plug-in exchanges with the player.
+#pragma once
+#include <windows.h>
+
+// WM_USER requests: lParam carries the code, wParam its argument.
+enum HostCode : int {
+  HC_GET_VERSION = 0,
+  HC_CLEAR_PLAYLIST = 101,
+  HC_GET_PLAY_STATE = 104,        // 0 stopped, 3 paused, anything else playing
+  HC_GET_PLAY_TIME = 105,         // milliseconds
+  HC_JUMP_TO_TIME = 106,          // posted; wParam milliseconds
+  HC_SAVE_PLAYLIST = 120,         // wParam 2
+  HC_SET_POSITION = 121,          // wParam playlist index
+  HC_VOLUME = 122,                // wParam VOLUME_QUERY asks, any other value sets
+  HC_GET_LIST_LENGTH = 124,
+  HC_GET_LIST_POSITION = 125,
+  HC_RESTART = 135,               // never sent: the player's own restart request
+  HC_GET_ENTRY_FILE_W = 214,      // wParam index; answer: UTF-16 file name
+  HC_GET_SHUFFLE = 250,
+  HC_SET_SHUFFLE = 252,           // wParam 1 on, 0 off
+  HC_GET_PLAYLIST_WINDOW = 260,   // wParam 1
+  HC_FORMAT_TITLE = 298,          // wParam TitleRequest*
+  HC_ADD_PAGE_A = 332,
+  HC_REMOVE_PAGE = 333,
+  HC_GET_INI_FILE_A = 334,
+  HC_GET_INI_DIRECTORY_A = 335,
+  HC_OPEN_PREFS = 380,
+  HC_ENQUEUE_FILE_W = 1100,       // wParam EnqueueRecord*
+  HC_FILE_TYPE_FILTER = 1292,     // wParam 1; the caller frees the answer with LocalFree
+  HC_ADD_PAGE_W = 1332,
+  HC_GET_INI_FILE_W = 1334,
+  HC_GET_INI_DIRECTORY_W = 1335,
+  HC_SAVE_PLAYLIST_AND_SETTINGS = 3011,  // wParam 2
+  HC_GET_SERVICE_MANAGER = 3025,  // 0 or 1 means none
+  HC_REGISTER_NAME = 65536,       // wParam name; answer above 0xFFFF
+};
+
+const WPARAM VOLUME_QUERY = (WPARAM)-666;
+
+// Host versions that change the interface.
+const DWORD HOST_VERSION_UNKNOWN = 0xFFFFFFFF;
+const DWORD HOST_VERSION_OLDEST = 0x5050;     // 5.5
+const DWORD HOST_VERSION_WIDE_NAMES = 0x5053;
+const DWORD HOST_VERSION_WIDE_INI = 0x5058;
+
+// WM_COMMAND ids (wParam; lParam 0).
+enum HostCommand : int {
+  CMD_PLAY = 40045,
+  CMD_PAUSE = 40046,
+  CMD_NEXT = 40048,
+  CMD_START_OF_LIST = 40154,
+  CMD_RANDOMISE_LIST = 40212,    // to the playlist window
+};
+
+// The media library's own request: message MLM_REQUEST, wParam LibraryQuery*, lParam the code.
+const UINT MLM_REQUEST = 0x1400;
+const LPARAM ML_RUN_QUERY = 0x1700;
+const LPARAM ML_FREE_QUERY = 0x1705;
+
+// Names registered through HC_REGISTER_NAME.
+#define STARTUP_MESSAGE_NAME L"corvane"
+#define LIBRARY_LOOKUP_NAME "LibraryGetWnd"
+
+// Service-object codes (the first argument of the dispatch method).
+enum ServiceCode : int {
+  SVC_GET_FACTORY = 50,          // service manager: GUID -> factory
+  SVC_GET_INTERFACE = 300,       // factory: 1 -> interface
+  LANG_STRING_A = 10,
+  LANG_STRING_W = 11,
+  LANG_START = 30,               // -> instance of the localised resources
+  LANG_CREATE_DIALOG_W = 53,
+};
+
+// {30AED4E5-EF10-4277-8D49-27AB5570E891}
+const GUID LangServiceGuid = {0x30AED4E5, 0xEF10, 0x4277, {0x8D, 0x49, 0x27, 0xAB, 0x55, 0x70, 0xE8, 0x91}};
+// {75854C46-1F1A-4FAE-B3FA-EEA6B253490E}
+const GUID PluginLangGuid = {0x75854C46, 0x1F1A, 0x4FAE, {0xB3, 0xFA, 0xEE, 0xA6, 0xB2, 0x53, 0x49, 0x0E}};

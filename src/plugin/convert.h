@@ -1,0 +1,9 @@
+// Conversion between UTF-16 and the system's ANSI code page, each into one module
+// buffer that the next call of the same routine overwrites.
+#pragma once
+
+const int CONVERSION_CAPACITY = 1040;
+
+// Values of 0x10000 or less are resource numbers, not texts: they give "".
+const char* ToNarrow(const wchar_t* text);
+const wchar_t* ToWide(const char* text);

@@ -1,0 +1,3 @@
+#include "descriptor.h"
+
+extern "C" PluginDescriptor* winampGetGeneralPurposePlugin(void) { return Descriptor(); }

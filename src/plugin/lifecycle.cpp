@@ -1,0 +1,80 @@
+#include "lifecycle.h"
+
+#include "descriptor.h"
+#include "host/host_codes.h"
+#include "host/lang.h"
+#include "host/requests.h"
+#include "host/services.h"
+#include "host_info.h"
+#include "resources/resource.h"
+#include "startup/hook.h"
+#include "startup/sequence.h"
+#include "state/save.h"
+#include "state/settings.h"
+#include "text.h"
+
+namespace {
+const size_t DESCRIPTION_CAPACITY = 260;
+char description[DESCRIPTION_CAPACITY];
+int startupMessage = -1;
+
+bool HostTooOld(void) {
+  if (GetHostVersion(HostWindow()) >= HOST_VERSION_OLDEST) return false;
+  MessageBoxA(HostWindow(),
+              "This plug-in requires Winamp v5.5 and up for it to work.\t\n"
+              "Please upgrade your Winamp client to be able to use this.",
+              Descriptor()->description, MB_OK | MB_ICONINFORMATION);
+  return true;
+}
+
+void LocaliseDescription(void) {
+  // Without a localised template the built-in description stays.
+  const char* tmpl = LangStringA(IDS_DESCRIPTION);
+  if (!tmpl) return;
+  const char* args[] = {PLUGIN_VERSION_A};
+  FormatTemplate(description, DESCRIPTION_CAPACITY, tmpl, args, 1);
+  Descriptor()->description = description;
+}
+
+void StartAutoplay(void) {
+  if (HasOption(OPT_DELAY_AUTOPLAY)) {
+    PostHost(startupMessage, STARTUP_RUN_DELAYED);
+    return;
+  }
+  RunStartupSequence();
+  if (IsCurrentEntryWma()) PostHost(startupMessage, STARTUP_REPEAT_SEEK);
+}
+}  // namespace
+
+int StartupMessage(void) { return startupMessage; }
+
+int PluginInit(void) {
+  if (HostTooOld()) return 1;
+
+  auto manager = reinterpret_cast<ServiceObject*>(AskHost(HC_GET_SERVICE_MANAGER, 0));
+  if (reinterpret_cast<INT_PTR>(manager) == 1) manager = nullptr;
+  if (!manager) return 1;
+  SetServiceManager(manager);
+
+  SetPluginInstance(Descriptor()->instance);
+  // A player without a language service still runs the plug-in; every localised
+  // text is then null.
+  StartLanguageSupport();
+  LocaliseDescription();
+
+  startupMessage = int(AskHost(HC_REGISTER_NAME, reinterpret_cast<WPARAM>(STARTUP_MESSAGE_NAME)));
+
+  ChooseSettingsFile();
+  LoadSettings();
+
+  // The posted messages of the trigger reach the hook: the message loop only
+  // delivers them after this routine has returned.
+  StartAutoplay();
+  InstallMainWindowHook();
+  if (!HasOption(OPT_DELAY_AUTOPLAY)) StartSaveTimer();
+  return 0;
+}
+
+void PluginConfig(void) {}
+
+void PluginQuit(void) { RemoveMainWindowHook(); }

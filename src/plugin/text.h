@@ -1,0 +1,31 @@
+// Bounded text operations on fixed buffers. Every routine takes the buffer's
+// capacity in characters, terminator included; the result is always terminated
+// and cut when it does not fit. A capacity of 0 writes nothing.
+#pragma once
+#include <stddef.h>
+
+// Copies src (null counts as empty) into dst; returns the length written.
+size_t TextCopy(wchar_t* dst, size_t capacity, const wchar_t* src);
+size_t TextCopy(char* dst, size_t capacity, const char* src);
+
+// Appends src to the text already in dst.
+size_t TextAppend(wchar_t* dst, size_t capacity, const wchar_t* src);
+
+// Fills dst from a template that may come from outside (a language pack): each
+// "%s" takes the next argument in order (a missing or null one gives empty text,
+// extra ones are dropped); every other character, "%" sequences included, is
+// copied as it stands. Nothing is ever interpreted as a printf format.
+size_t FormatTemplate(wchar_t* dst, size_t capacity, const wchar_t* tmpl,
+                      const wchar_t* const* args, size_t argCount);
+size_t FormatTemplate(char* dst, size_t capacity, const char* tmpl,
+                      const char* const* args, size_t argCount);
+
+// Decimal text of a signed 32-bit value ("%d" form). The buffer needs 12 characters.
+void FormatDecimal(wchar_t* dst, size_t capacity, int value);
+
+// Optional leading white space, an optional sign, then digits up to the first
+// non-digit; no digits gives 0. Values beyond the 32-bit range saturate.
+int ParseDecimal(const wchar_t* text);
+
+// Case-insensitive comparison of ASCII letters; other characters must match exactly.
+bool TextEqualsNoCase(const wchar_t* a, const wchar_t* b);

@@ -1,0 +1,4 @@
+#include "sequence.h"
+void RunStartupSequence(void) {}
+void ApplyStartPaused(void) {}
+bool IsCurrentEntryWma(void) { return false; }

@@ -1,0 +1,5 @@
+#include "save.h"
+void SaveState(bool, bool) {}
+void StartSaveTimer(void) {}
+void RestartSaveTimer(void) {}
+void StopSaveTimer(void) {}

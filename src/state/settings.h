@@ -1,0 +1,75 @@
+// The plug-in's persistent settings: one section of one INI file, loaded once at
+// initialisation and afterwards worked on in memory.
+#pragma once
+#include <windows.h>
+
+// OptionFlags bits. OPT_WAS_PAUSED and OPT_WAS_STOPPED are state bits: only a
+// capture sets them and only the startup sequence clears them.
+enum OptionBit : DWORD {
+  OPT_AUTOPLAY = 0x1,
+  OPT_RESTORE_POSITION = 0x2,
+  OPT_RESTORE_PAUSED = 0x4,
+  OPT_CHECK_LENGTH = 0x8,
+  OPT_WAS_PAUSED = 0x10,
+  OPT_RESHUFFLE = 0x20,
+  OPT_OPEN_IF_EMPTY = 0x40,
+  OPT_RANDOM_FILE = 0x80,
+  OPT_START_PAUSED = 0x100,
+  OPT_PLAY_IF_NOT_STOPPED = 0x200,
+  OPT_WAS_STOPPED = 0x400,
+  OPT_DELAY_AUTOPLAY = 0x800,
+  OPT_START_OF_LIST = 0x1000,
+  OPT_RANDOMISE_LIST = 0x2000,
+  OPT_LOAD_ON_START = 0x4000,
+  OPT_FORCE_FIRST_TRACK = 0x8000,
+  OPT_ONLY_ON_RESTART = 0x10000,
+};
+const DWORD OPTIONS_DEFAULT = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_CHECK_LENGTH | OPT_RESHUFFLE |
+                              OPT_PLAY_IF_NOT_STOPPED | OPT_DELAY_AUTOPLAY;
+static_assert(OPTIONS_DEFAULT == 0xA2B, "default options word");
+
+const size_t REG_CLASS_CAPACITY = 128;
+const size_t FILE_LOAD_CAPACITY = 1024;
+const size_t SETTINGS_FILE_CAPACITY = 260;
+
+struct SavedStateRecord {
+  int time_pos;  // milliseconds; -1 not captured
+  int track;     // playlist index; -2 not captured, -1 the player's own position
+  int length;    // playlist length at the last save
+};
+
+// In-memory settings, named after their keys.
+struct SettingsRecord {
+  DWORD OptionFlags;
+  SavedStateRecord SavedState;
+  int interval;  // seconds between periodic saves; 0 none
+  int save_sel;  // 0 nothing, 1 the player's playlist, other: playlist and settings
+  wchar_t reg_class[REG_CLASS_CAPACITY];
+  wchar_t file_load[FILE_LOAD_CAPACITY];
+  int wma_hack;  // milliseconds; read, never written
+  int use_atf;   // read, never written
+};
+
+SettingsRecord& Settings(void);
+inline bool HasOption(DWORD bit) { return (Settings().OptionFlags & bit) != 0; }
+
+#define SETTINGS_SECTION L"Corvane"
+
+// The chosen file: "corvane.ini" in the player's INI directory when it exists,
+// otherwise the player's own INI file.
+const wchar_t* SettingsFile(void);
+void ChooseSettingsFile(void);
+void LoadSettings(void);
+
+void ReadSettingNumber(const wchar_t* file, const wchar_t* key, int& value);
+void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, size_t capacity);
+void WriteSettingNumber(const wchar_t* file, const wchar_t* key, int value);
+void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* text);
+
+// The framework's saved-tab exchange (message -1): wParam 0 reads "wa_cur_page"
+// into *(int*)lParam, wParam 1 writes lParam.
+void CurrentTabSetting(HWND window, int message, WPARAM wParam, LPARAM lParam, int pageIndex);
+
+// Deletes the section and stops every later write of it for this run.
+void RemoveSettings(void);
+bool SavingEnabled(void);
