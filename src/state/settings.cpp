@@ -1,14 +1,90 @@
 #include "settings.h"
 
+#include <shlwapi.h>
+
+#include "host/host_codes.h"
+#include "host/requests.h"
+#include "plugin/descriptor.h"
+#include "plugin/host_info.h"
+#include "plugin/text.h"
+
 namespace {
 SettingsRecord settings = {OPTIONS_DEFAULT, {-1, -1, -1}, 0, 0, {0}, {0}, 250, 0};
 wchar_t settingsFile[SETTINGS_FILE_CAPACITY];
 bool savingEnabled = true;
+
+const size_t NUMBER_TEXT_CAPACITY = 520;
 }  // namespace
 
 SettingsRecord& Settings(void) { return settings; }
 const wchar_t* SettingsFile(void) { return settingsFile; }
-void ChooseSettingsFile(void) {}
-void LoadSettings(void) {}
-void RemoveSettings(void) { savingEnabled = false; }
 bool SavingEnabled(void) { return savingEnabled; }
+
+void ChooseSettingsFile(void) {
+  const wchar_t* args[] = {GetIniDirectory(HostWindow())};
+  FormatTemplate(settingsFile, SETTINGS_FILE_CAPACITY, L"%s\\corvane.ini", args, 1);
+  // The private file is used only when it already exists; it is never created here.
+  if (!PathFileExistsW(settingsFile)) {
+    TextCopy(settingsFile, SETTINGS_FILE_CAPACITY, GetHostIniFile(HostWindow()));
+  }
+}
+
+void LoadSettings(void) {
+  const wchar_t* file = settingsFile;
+  int options = int(settings.OptionFlags);
+  ReadSettingNumber(file, L"options", options);
+  settings.OptionFlags = DWORD(options);
+  ReadSettingNumber(file, L"length", settings.SavedState.length);
+  if (settings.SavedState.length == -1) settings.SavedState.length = int(AskHost(HC_GET_LIST_LENGTH, 0));
+  ReadSettingNumber(file, L"time_pos", settings.SavedState.time_pos);
+  ReadSettingNumber(file, L"track", settings.SavedState.track);
+  if (settings.SavedState.track == -1) settings.SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
+  ReadSettingNumber(file, L"interval", settings.interval);
+  ReadSettingText(file, L"reg_class", settings.reg_class, REG_CLASS_CAPACITY);
+  ReadSettingText(file, L"file_load", settings.file_load, FILE_LOAD_CAPACITY);
+  ReadSettingNumber(file, L"save_sel", settings.save_sel);
+  ReadSettingNumber(file, L"wma_hack", settings.wma_hack);
+  ReadSettingNumber(file, L"use_atf", settings.use_atf);
+}
+
+void ReadSettingNumber(const wchar_t* file, const wchar_t* key, int& value) {
+  wchar_t text[NUMBER_TEXT_CAPACITY];
+  GetPrivateProfileStringW(SETTINGS_SECTION, key, L"", text, NUMBER_TEXT_CAPACITY, file);
+  if (text[0]) value = ParseDecimal(text);
+}
+
+void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, size_t capacity) {
+  // The current text is the default, so a missing key leaves it as it was. The
+  // default must not share the buffer the service writes into.
+  wchar_t current[FILE_LOAD_CAPACITY];
+  TextCopy(current, FILE_LOAD_CAPACITY, buffer);
+  GetPrivateProfileStringW(SETTINGS_SECTION, key, current, buffer, DWORD(capacity), file);
+  buffer[capacity - 1] = 0;
+}
+
+void WriteSettingNumber(const wchar_t* file, const wchar_t* key, int value) {
+  wchar_t text[NUMBER_TEXT_CAPACITY];
+  FormatDecimal(text, NUMBER_TEXT_CAPACITY, value);
+  WritePrivateProfileStringW(SETTINGS_SECTION, key, text, file);
+}
+
+void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* text) {
+  WritePrivateProfileStringW(SETTINGS_SECTION, key, text ? text : L"", file);
+}
+
+void CurrentTabSetting(HWND, int message, WPARAM wParam, LPARAM lParam, int) {
+  if (message != -1) return;
+  if (wParam == 0) {
+    int tab = 0;
+    ReadSettingNumber(settingsFile, L"wa_cur_page", tab);
+    *reinterpret_cast<int*>(lParam) = tab;
+  } else if (wParam == 1) {
+    // After RemoveSettings this write would put the section back at quit.
+    if (savingEnabled) WriteSettingNumber(settingsFile, L"wa_cur_page", int(lParam));
+  }
+}
+
+void RemoveSettings(void) {
+  WritePrivateProfileStringW(SETTINGS_SECTION, nullptr, nullptr, settingsFile);
+  savingEnabled = false;
+}
