@@ -1,5 +1,100 @@
 #include "save.h"
-void SaveState(bool, bool) {}
-void StartSaveTimer(void) {}
-void RestartSaveTimer(void) {}
-void StopSaveTimer(void) {}
+
+#include "host/host_codes.h"
+#include "host/requests.h"
+#include "settings.h"
+
+namespace {
+bool finalSaveDone;
+UINT_PTR saveTimer;
+bool saveTimerBusy;
+
+// Answers of HC_GET_PLAY_STATE.
+const LRESULT PLAY_STATE_STOPPED = 0;
+const LRESULT PLAY_STATE_PAUSED = 3;
+
+// The argument the player expects with its own save requests.
+const WPARAM HOST_SAVE_ARGUMENT = 2;
+
+const int NOT_CAPTURED_TIME = -1;
+const int NOT_CAPTURED_TRACK = -2;
+const int OWN_POSITION_TRACK = -1;
+
+void CaptureState(SettingsRecord& s) {
+  if (HasOption(OPT_RESTORE_POSITION)) {
+    s.SavedState.time_pos = int(AskHost(HC_GET_PLAY_TIME, 0));
+    s.SavedState.length = int(AskHost(HC_GET_LIST_LENGTH, 0));
+    // A capture only ever sets the state bits; the startup sequence clears them.
+    if (HasOption(OPT_RESTORE_PAUSED) && AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_PAUSED) {
+      s.OptionFlags |= OPT_WAS_PAUSED;
+    }
+    if (HasOption(OPT_PLAY_IF_NOT_STOPPED) && AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) {
+      s.OptionFlags |= OPT_WAS_STOPPED;
+    }
+  }
+  // Without OPT_ONLY_ON_RESTART the next start takes the player's own position.
+  s.SavedState.track = HasOption(OPT_ONLY_ON_RESTART) ? int(AskHost(HC_GET_LIST_POSITION, 0)) : OWN_POSITION_TRACK;
+}
+}  // namespace
+
+void SaveState(bool capture, bool final) {
+  if (!SavingEnabled()) return;
+  if (final && finalSaveDone) return;
+  SettingsRecord& s = Settings();
+  if (capture) CaptureState(s);
+
+  const wchar_t* file = SettingsFile();
+  WriteSettingNumber(file, L"options", int(s.OptionFlags));
+  WriteSettingNumber(file, L"length", s.SavedState.length);
+  WriteSettingNumber(file, L"time_pos", capture ? s.SavedState.time_pos : NOT_CAPTURED_TIME);
+  WriteSettingNumber(file, L"track", capture ? s.SavedState.track : NOT_CAPTURED_TRACK);
+  WriteSettingNumber(file, L"interval", s.interval);
+  WriteSettingText(file, L"reg_class", s.reg_class);
+  WriteSettingText(file, L"file_load", s.file_load);
+  WriteSettingNumber(file, L"save_sel", s.save_sel);
+
+  if (final) finalSaveDone = true;
+}
+
+UINT SaveTimerPeriod(int interval) {
+  if (interval <= 0) return 0;
+  // interval * 1000 overflows 32 bits above 2147483 seconds.
+  const unsigned long long ms = (unsigned long long)interval * 1000u;
+  if (ms > USER_TIMER_MAXIMUM) return USER_TIMER_MAXIMUM;
+  if (ms < USER_TIMER_MINIMUM) return USER_TIMER_MINIMUM;
+  return UINT(ms);
+}
+
+UINT_PTR SaveTimer(void) { return saveTimer; }
+
+void StartSaveTimer(void) {
+  if (saveTimer) return;
+  UINT period = SaveTimerPeriod(Settings().interval);
+  if (!period) return;
+  saveTimer = SetTimer(nullptr, 0, period, OnSaveTimer);
+}
+
+void StopSaveTimer(void) {
+  if (saveTimer) KillTimer(nullptr, saveTimer);
+  saveTimer = 0;
+}
+
+void RestartSaveTimer(void) {
+  StopSaveTimer();
+  StartSaveTimer();
+}
+
+void CALLBACK OnSaveTimer(HWND, UINT, UINT_PTR, DWORD) {
+  // A player request answered with a message loop of its own can deliver the
+  // next tick inside this one.
+  if (saveTimerBusy) return;
+  saveTimerBusy = true;
+  // The reverse of the close path's rule: by default a periodic save writes the
+  // markers and only the close captures.
+  SaveState(HasOption(OPT_ONLY_ON_RESTART), false);
+  // The player's own saves are asked for even after the section was removed.
+  int sel = Settings().save_sel;
+  if (sel == 1) AskHost(HC_SAVE_PLAYLIST, HOST_SAVE_ARGUMENT);
+  else if (sel != 0) AskHost(HC_SAVE_PLAYLIST_AND_SETTINGS, HOST_SAVE_ARGUMENT);
+  saveTimerBusy = false;
+}

@@ -2,8 +2,21 @@
 #pragma once
 #include <windows.h>
 
+// The one writer of the saved state. `capture` takes the live values from the
+// player first; without it the file receives the not-captured markers (-1 time,
+// -2 track) and memory keeps its values. A `final` save is done once per run.
+// Nothing is written once RemoveSettings has turned saving off.
 void SaveState(bool capture, bool final);
 
+// The periodic save: a window-less timer of the calling thread, so the ticks
+// arrive through that thread's message loop. An interval of 0 or less runs none.
 void StartSaveTimer(void);
 void RestartSaveTimer(void);
 void StopSaveTimer(void);
+void CALLBACK OnSaveTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+// The running timer's identifier, chosen by the system; 0 when none runs.
+UINT_PTR SaveTimer(void);
+// Milliseconds between ticks for an interval in seconds, inside the range the
+// platform's timers accept; 0 for an interval that runs no timer.
+UINT SaveTimerPeriod(int interval);

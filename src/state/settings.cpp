@@ -14,6 +14,7 @@ wchar_t settingsFile[SETTINGS_FILE_CAPACITY];
 bool savingEnabled = true;
 
 const size_t NUMBER_TEXT_CAPACITY = 520;
+const size_t PRIVATE_FILE_SUFFIX_LENGTH = 12;  // "\\corvane.ini"
 }  // namespace
 
 SettingsRecord& Settings(void) { return settings; }
@@ -21,10 +22,14 @@ const wchar_t* SettingsFile(void) { return settingsFile; }
 bool SavingEnabled(void) { return savingEnabled; }
 
 void ChooseSettingsFile(void) {
-  const wchar_t* args[] = {GetIniDirectory(HostWindow())};
-  FormatTemplate(settingsFile, SETTINGS_FILE_CAPACITY, L"%s\\corvane.ini", args, 1);
-  // The private file is used only when it already exists; it is never created here.
-  if (!PathFileExistsW(settingsFile)) {
+  const wchar_t* directory = GetIniDirectory(HostWindow());
+  const wchar_t* args[] = {directory};
+  size_t written = FormatTemplate(settingsFile, SETTINGS_FILE_CAPACITY, L"%s\\corvane.ini", args, 1);
+  // A cut path names something else, possibly the INI directory itself, which
+  // exists; it counts as no private file. The private file is used only when it
+  // already exists; it is never created here.
+  bool cut = written != size_t(lstrlenW(directory)) + PRIVATE_FILE_SUFFIX_LENGTH;
+  if (cut || !PathFileExistsW(settingsFile)) {
     TextCopy(settingsFile, SETTINGS_FILE_CAPACITY, GetHostIniFile(HostWindow()));
   }
 }
@@ -54,6 +59,7 @@ void ReadSettingNumber(const wchar_t* file, const wchar_t* key, int& value) {
 }
 
 void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, size_t capacity) {
+  if (capacity == 0) return;
   // The current text is the default, so a missing key leaves it as it was. The
   // default must not share the buffer the service writes into.
   wchar_t current[FILE_LOAD_CAPACITY];
@@ -72,14 +78,17 @@ void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* te
   WritePrivateProfileStringW(SETTINGS_SECTION, key, text ? text : L"", file);
 }
 
+// "wa_cur_page" lives in the settings file beside the other keys, whichever file
+// that is, so that RemoveSettings takes it away with them.
 void CurrentTabSetting(HWND, int message, WPARAM wParam, LPARAM lParam, int) {
   if (message != -1) return;
   if (wParam == 0) {
     int tab = 0;
     ReadSettingNumber(settingsFile, L"wa_cur_page", tab);
-    *reinterpret_cast<int*>(lParam) = tab;
+    if (lParam) *reinterpret_cast<int*>(lParam) = tab;
   } else if (wParam == 1) {
-    // After RemoveSettings this write would put the section back at quit.
+    // The framework makes this write as it tears down at quit: after
+    // RemoveSettings it would put the section back.
     if (savingEnabled) WriteSettingNumber(settingsFile, L"wa_cur_page", int(lParam));
   }
 }
