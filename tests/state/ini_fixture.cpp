@@ -178,6 +178,31 @@ std::wstring Decode(const std::string& bytes, Encoding encoding) {
   return text;
 }
 
+std::string WithoutSectionBytes(const std::string& bytes, Encoding encoding, const wchar_t* name) {
+  const Encoding body = encoding == Encoding::Utf8Bom ? Encoding::Utf8 : encoding;
+  auto encode = [&](const std::wstring& text) {
+    std::string b = Encode(text, body);
+    return body == Encoding::Utf16Le ? b.substr(2) : b;
+  };
+  const size_t unit = body == Encoding::Utf16Le ? 2 : 1;
+  // Past the byte-order mark.
+  const size_t origin = encoding == Encoding::Utf16Le ? 2 : encoding == Encoding::Utf8Bom ? 3 : 0;
+  auto find = [&](const std::string& pattern, size_t from) {
+    for (size_t at = bytes.find(pattern, from); at != std::string::npos; at = bytes.find(pattern, at + 1)) {
+      if ((at - origin) % unit == 0) return at;
+    }
+    return std::string::npos;
+  };
+  const std::string header = encode(L"[" + std::wstring(name) + L"]\r\n");
+  const std::string lineBreak = encode(L"\r\n");
+  size_t start = find(header, origin);
+  if (start == std::string::npos) return bytes;
+  if (start != origin && bytes.compare(start - lineBreak.size(), lineBreak.size(), lineBreak) != 0) return bytes;
+  size_t end = find(lineBreak + encode(L"["), start + header.size() - lineBreak.size());
+  end = end == std::string::npos ? bytes.size() : end + lineBreak.size();
+  return bytes.substr(0, start) + bytes.substr(end);
+}
+
 Ini Parse(const std::wstring& text) {
   Ini ini;
   size_t at = 0;

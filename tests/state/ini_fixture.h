@@ -44,6 +44,10 @@ std::wstring RenderLoose(const Ini& ini);
 std::string Encode(const std::wstring& text, Encoding encoding);
 std::wstring Decode(const std::string& bytes, Encoding encoding);
 
+// The file's bytes with one section's block taken out, for files in the normal
+// form; the bytes of every other line are left as they are.
+std::string WithoutSectionBytes(const std::string& bytes, Encoding encoding, const wchar_t* name);
+
 // Our own reading of a file, the way the profile services read it: blank lines
 // dropped, names and values trimmed. Independent of the platform's reader.
 Ini Parse(const std::wstring& text);
