@@ -91,7 +91,7 @@ Ini PlayerIni(bool wide) {
                                         {L"view", L"", true},
                                         {L"columns", L"0,1,2,5,7", true}}));
   ini.push_back(Plugin(L"out_sound", {{L"device", L"Lautsprecher (Realtek\u00AE Audio)", true}, {L"buffer", L"2000", true}}));
-  ini.push_back(Plugin(L"gen_hotkeys", {{L"enabled", L"1", true}, {L"hk0", L"Ctrl+Alt+\u2191", true}}));
+  ini.push_back(Plugin(L"gen_hotkeys", {{L"enabled", L"1", true}, {L"hk0", L"Ctrl+Alt+\u00BD \u2022", true}}));
   ini.push_back(Plugin(L"vis_scope", {{L"mode", L"3", true}}));
   if (wide) ini.back().entries.push_back({L"preset", WideValue(0), true});
   return ini;
