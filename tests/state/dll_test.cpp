@@ -1,0 +1,151 @@
+// The settings store and the periodic save through the real DLL in the
+// simulated player: the file chosen at initialisation, what the ticks write
+// there, and the removal at uninstall. A fresh module per test.
+#include <gtest/gtest.h>
+
+#include "ini_fixture.h"
+#include "player_tap.h"
+
+using namespace fixture;
+
+namespace {
+
+// Defaults without the delayed autoplay, so that initialisation starts the
+// timer; a tick a second, each asking the player to save its playlist.
+const wchar_t* const RUN_KEYS = L"[Corvane]\r\noptions=555\r\ninterval=1\r\nsave_sel=1\r\nlength=-1\r\n";
+
+Section RunSection() {
+  Section s = EarlierRun();
+  s.entries[0].value = L"555";
+  return s;
+}
+
+struct DllSession {
+  sim::Host host;
+  TimerWatch watch;
+  DllSession() { host.player.playlist = {L"1.mp3", L"2.mp3", L"3.mp3", L"4.mp3", L"5.mp3"}; }
+  ~DllSession() { End(); }
+  std::wstring PrivateFile() const { return host.iniDirectory + L"\\corvane.ini"; }
+  void Start() {
+    ASSERT_TRUE(host.Load(sim::PluginPath())) << (host.loadErrors.empty() ? "" : host.loadErrors[0]);
+    ASSERT_EQ(0, host.Init());
+  }
+  bool PumpUntilPlayerSaves(int n) {
+    return host.PumpUntil([&] { return host.CountRequests(120) >= n; }, 5000);
+  }
+  int PlayerSaves() const { return host.CountRequests(120); }
+  // The player's quit; the timer's routine lives in the module, so it is
+  // stopped before the module goes.
+  void End() {
+    if (!host.module) return;
+    host.Quit();
+    for (UINT_PTR id : watch.Ids()) KillTimer(nullptr, id);
+    host.Pump();
+    host.Unload();
+  }
+};
+
+TEST(SettingsThroughTheDll, TicksWriteTheChosenFileOnly) {
+  for (bool privateFile : {false, true}) {
+    SCOPED_TRACE(privateFile ? "private file" : "player INI");
+    DllSession s;
+    const Ini playerIni = PlayerIni(false);
+    std::string playerBytes = Encode(RenderNormal(playerIni), Encoding::Ansi);
+    if (privateFile) {
+      s.host.WriteFile(s.PrivateFile(), Encode(RUN_KEYS, Encoding::Ansi));
+    } else {
+      playerBytes += Encode(RUN_KEYS, Encoding::Ansi);
+    }
+    s.host.WriteFile(s.host.iniFile, playerBytes);
+    const std::wstring chosen = privateFile ? s.PrivateFile() : s.host.iniFile;
+
+    s.Start();
+    ASSERT_TRUE(s.PumpUntilPlayerSaves(1)) << s.host.LogText();
+    // Keys already there keep their place; "length" -1 became the player's 5.
+    const std::vector<std::wstring> expected = {L"options=555", L"interval=1",  L"save_sel=1", L"length=5",
+                                                L"time_pos=-1", L"track=-2",    L"reg_class=", L"file_load="};
+    EXPECT_EQ(expected, SectionLines(chosen, L"Corvane"));
+    if (privateFile) {
+      EXPECT_EQ(playerBytes, s.host.ReadFile(s.host.iniFile)) << "the player's INI is left alone";
+    } else {
+      EXPECT_FALSE(Exists(s.PrivateFile()));
+      EXPECT_EQ(Encode(RenderNormal(playerIni), Encoding::Ansi),
+                WithoutSectionBytes(s.host.ReadFile(s.host.iniFile), Encoding::Ansi, L"Corvane"));
+    }
+  }
+}
+
+TEST(SettingsThroughTheDll, UninstallYesRemovesTheSectionForTheRestOfTheRun) {
+  for (bool privateFile : {false, true}) {
+    SCOPED_TRACE(privateFile ? "private file" : "player INI");
+    DllSession s;
+    const std::string playerOthers = "[Winamp]\r\nvolume=200\r\n[gen_other]\r\nk=v\r\n";
+    s.host.WriteFile(s.host.iniFile, privateFile ? playerOthers : playerOthers + Encode(RUN_KEYS, Encoding::Ansi));
+    if (privateFile) s.host.WriteFile(s.PrivateFile(), Encode(RUN_KEYS, Encoding::Ansi));
+    const std::wstring chosen = privateFile ? s.PrivateFile() : s.host.iniFile;
+    s.Start();
+    ASSERT_TRUE(s.PumpUntilPlayerSaves(1));
+    ASSERT_FALSE(SectionLines(chosen, L"Corvane").empty());
+
+    s.host.boxAnswer = IDYES;
+    EXPECT_EQ(0, s.host.Uninstall(s.host.mainWindow));
+    EXPECT_EQ(1u, s.host.boxes.size());
+    const std::string chosenAfter = s.host.ReadFile(chosen);
+    EXPECT_TRUE(SectionLines(chosen, L"Corvane").empty());
+    EXPECT_EQ(playerOthers, s.host.ReadFile(s.host.iniFile));
+
+    const int saves = s.PlayerSaves();
+    ASSERT_TRUE(s.PumpUntilPlayerSaves(saves + 1)) << "ticks go on asking the player";
+    s.End();
+    EXPECT_EQ(chosenAfter, s.host.ReadFile(chosen)) << "neither a tick nor the quit wrote it back";
+    EXPECT_EQ(playerOthers, s.host.ReadFile(s.host.iniFile));
+  }
+}
+
+TEST(SettingsThroughTheDll, UninstallNoKeepsSaving) {
+  DllSession s;
+  s.host.WriteFile(s.host.iniFile, Encode(RUN_KEYS, Encoding::Ansi));
+  s.Start();
+  ASSERT_TRUE(s.PumpUntilPlayerSaves(1));
+  s.host.boxAnswer = IDNO;
+  EXPECT_EQ(0, s.host.Uninstall(s.host.mainWindow));
+  EXPECT_EQ(1u, s.host.boxes.size());
+  EXPECT_EQ(L"1", s.host.ReadIni(s.host.iniFile, L"Corvane", L"interval"));
+  // Taken away behind the plug-in's back: the next tick writes it again.
+  WritePrivateProfileStringW(L"Corvane", nullptr, nullptr, s.host.iniFile.c_str());
+  ASSERT_TRUE(s.PumpUntilPlayerSaves(s.PlayerSaves() + 1));
+  EXPECT_EQ(L"-2", s.host.ReadIni(s.host.iniFile, L"Corvane", L"track"));
+}
+
+// Any number of saves and a removal, in the player's own INI, by the real thing.
+TEST(SettingsThroughTheDll, SharedPlayerIniComesBackAsItWas) {
+  const struct {
+    Encoding encoding;
+    bool normalForm;
+    bool wide;
+  } cases[] = {
+      {Encoding::Ansi, true, false},
+      {Encoding::Utf8Bom, true, true},
+      {Encoding::Utf16Le, true, true},
+      {Encoding::Ansi, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(EncodingName(c.encoding)) + (c.normalForm ? ", normal form" : ", loose form"));
+    DllSession s;
+    const Ini ini = WithSectionAt(PlayerIni(c.wide), RunSection(), 2);
+    const Ini others = WithoutSection(ini, L"Corvane");
+    s.host.WriteFile(s.host.iniFile, Encode(c.normalForm ? RenderNormal(ini) : RenderLoose(ini), c.encoding));
+    s.Start();
+    ASSERT_TRUE(s.PumpUntilPlayerSaves(2));
+    s.host.boxAnswer = IDYES;
+    s.host.Uninstall(s.host.mainWindow);
+    ASSERT_TRUE(s.PumpUntilPlayerSaves(3));
+    s.End();
+
+    const std::string bytes = s.host.ReadFile(s.host.iniFile);
+    EXPECT_EQ(others, Parse(Decode(bytes, c.encoding))) << Describe(Parse(Decode(bytes, c.encoding)));
+    if (c.normalForm) EXPECT_TRUE(Encode(RenderNormal(others), c.encoding) == bytes) << "byte for byte";
+  }
+}
+
+}  // namespace
