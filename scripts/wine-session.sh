@@ -43,3 +43,7 @@ mkfifo "$keep_fifo"
 wine cmd.exe <"$keep_fifo" >/dev/null 2>&1 &
 keep_pid=$!
 exec 9>"$keep_fifo"
+# The console above may not have started them yet when the first test starts;
+# whichever program starts them lends them its output, and a test runner would
+# then wait on that test's pipe for ever. Start them now, synchronously.
+wine rundll32.exe </dev/null >/dev/null 2>&1 || true
