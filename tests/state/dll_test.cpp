@@ -12,7 +12,9 @@ namespace {
 
 // Defaults without the delayed autoplay, so that initialisation starts the
 // timer; a tick a second, each asking the player to save its playlist.
-const wchar_t* const RUN_KEYS = L"[Corvane]\r\noptions=555\r\ninterval=1\r\nsave_sel=1\r\nlength=-1\r\n";
+const wchar_t* const RUN_KEYS =
+    L"[Corvane]\r\noptions=555\r\ninterval=1\r\nsave_sel=1\r\nlength=-1\r\nreg_class=PlayerWnd\r\n"
+    L"file_load=C:\\Music\\list.m3u\r\nwma_hack=400\r\n";
 
 Section RunSection() {
   Section s = EarlierRun();
@@ -61,9 +63,10 @@ TEST(SettingsThroughTheDll, TicksWriteTheChosenFileOnly) {
 
     s.Start();
     ASSERT_TRUE(s.PumpUntilPlayerSaves(1)) << s.host.LogText();
-    // Keys already there keep their place; "length" -1 became the player's 5.
-    const std::vector<std::wstring> expected = {L"options=555", L"interval=1",  L"save_sel=1", L"length=5",
-                                                L"time_pos=-1", L"track=-2",    L"reg_class=", L"file_load="};
+    // Loaded and written back in place; "length" -1 became the player's 5.
+    const std::vector<std::wstring> expected = {
+        L"options=555", L"interval=1",  L"save_sel=1", L"length=5", L"reg_class=PlayerWnd",
+        L"file_load=C:\\Music\\list.m3u", L"wma_hack=400", L"time_pos=-1", L"track=-2"};
     EXPECT_EQ(expected, SectionLines(chosen, L"Corvane"));
     if (privateFile) {
       EXPECT_EQ(playerBytes, s.host.ReadFile(s.host.iniFile)) << "the player's INI is left alone";
