@@ -67,7 +67,8 @@ void WriteSettingNumber(const wchar_t* file, const wchar_t* key, int value);
 void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* text);
 
 // The framework's saved-tab exchange (message -1): wParam 0 reads "wa_cur_page"
-// into *(int*)lParam, wParam 1 writes lParam.
+// of the settings file into *(int*)lParam, wParam 1 writes lParam there unless
+// RemoveSettings has turned saving off.
 void CurrentTabSetting(HWND window, int message, WPARAM wParam, LPARAM lParam, int pageIndex);
 
 // Deletes the section and stops every later write of it for this run.
