@@ -34,6 +34,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w </dev/null >/dev/null 2>&1 || true
 fi
 wineserver -p </dev/null >/dev/null 2>&1
+# Without a window manager, Wine waits two seconds for one whenever a managed
+# window (a message box, say) is hidden; unmanaged windows are hidden at once.
+if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+fi
 # Wine's own background processes (services, the desktop) start with the first
 # program and outlive it. Start them here, with their output away from the test
 # runner's pipes, and keep them alive with a console that waits on a pipe.
