@@ -6,8 +6,9 @@ build_dir=${1:?build folder}
 export WINEPREFIX="$build_dir/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No Mono or Gecko installer dialogs; and no debugger, so that a program that
+# crashes ends at once instead of waiting in winedbg until the test's timeout.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d"
 xvfb_pid=""
 keep_pid=""
 wine_session_stop() {
