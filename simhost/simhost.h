@@ -74,7 +74,7 @@ struct HostOptions {
   std::set<int> unhandledServiceCodes;
   // A language pack: strings found here replace the plug-in's own.
   std::map<int, std::wstring> languagePack;
-  bool languagePackOnly = false;  // strings missing from the pack are not handled
+  bool languagePackOnly = false;  // strings missing from the pack give null
 };
 
 class Host {
