@@ -40,8 +40,8 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 // Message boxes are read and answered as soon as their dialog procedure has set
-// them up, before they are ever shown: a box that is never mapped costs no time
-// under Wine, which otherwise waits for a window manager that Xvfb lacks.
+// them up (when WM_INITDIALOG returns): the texts, icon and buttons are final
+// then, and ending the dialog there means its modal loop never waits for input.
 HHOOK boxHook;
 
 bool ButtonPresent(HWND box, int id) {
