@@ -6,8 +6,9 @@ build_dir=${1:?build folder}
 export WINEPREFIX="$build_dir/wineprefix"
 export WINEARCH=win32
 export WINEDEBUG=-all
-# No Mono or Gecko installer dialogs.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# No Mono or Gecko installer dialogs; and no debugger, so that a program that
+# crashes ends at once instead of waiting in winedbg until the test's timeout.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winedbg.exe=d"
 xvfb_pid=""
 keep_pid=""
 wine_session_stop() {
@@ -34,16 +35,25 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w </dev/null >/dev/null 2>&1 || true
 fi
 wineserver -p </dev/null >/dev/null 2>&1
+# Without a window manager, Wine waits two seconds for one whenever a managed
+# window (a message box, say) is hidden; unmanaged windows are hidden at once.
+if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 || true
+fi
 # Wine's own background processes (services, the desktop) start with the first
-# program and outlive it. Start them here, with their output away from the test
-# runner's pipes, and keep them alive with a console that waits on a pipe.
+# program and outlive it, holding that program's output open: a test runner then
+# waits for them until the test times out. Start them here, with their output
+# away from the runner's pipes, keep them alive with a console that waits on a
+# pipe, and return only once that console runs commands (the background
+# processes are up by then), so that no test can be the first program.
 keep_fifo="$build_dir/wine-keepalive.fifo"
-rm -f "$keep_fifo"
+keep_ready="$build_dir/wine-keepalive.ready"
+rm -f "$keep_fifo" "$keep_ready"
 mkfifo "$keep_fifo"
 wine cmd.exe <"$keep_fifo" >/dev/null 2>&1 &
 keep_pid=$!
 exec 9>"$keep_fifo"
-# The console above may not have started them yet when the first test starts;
-# whichever program starts them lends them its output, and a test runner would
-# then wait on that test's pipe for ever. Start them now, synchronously.
-wine rundll32.exe </dev/null >/dev/null 2>&1 || true
+# Drive Z: is the Unix root in a Wine prefix.
+echo "echo ready>\"Z:${keep_ready//\//\\}\"" >&9
+for _ in $(seq 300); do [ -e "$keep_ready" ] && break; sleep 0.1; done
+[ -e "$keep_ready" ] || { echo "the Wine session did not start" >&2; exit 1; }

@@ -1,25 +1,91 @@
+// The lifecycle scenario: a player too old for the plug-in, then a full run in a
+// current player (initialisation, the description the player lists,
+// configuration, close and quit), the same with a language pack, and the
+// uninstall question.
 #include <cstdio>
 
 #include "demo.h"
 
 using namespace sim;
 
-void demo::Lifecycle(const std::wstring& dll) {
-  Host host;
-  if (!host.Load(dll)) {
-    for (auto& e : host.loadErrors) std::printf("load failed: %s\n", e.c_str());
-    return;
-  }
-  std::printf("loaded %s\n", Narrow(dll).c_str());
+namespace {
+
+bool LoadInto(Host& host, const std::wstring& dll) {
+  if (host.Load(dll)) return true;
+  for (const std::string& e : host.loadErrors) std::printf("load failed: %s\n", e.c_str());
+  return false;
+}
+
+void PrintDescription(const Host& host) {
+  std::printf("  the player lists the plug-in as \"%s\"\n", host.descriptor->description);
+}
+
+void OldPlayer(const std::wstring& dll) {
+  HostOptions options;
+  options.version = 0x504F;
+  Host host(options);
+  if (!LoadInto(host, dll)) return;
+  std::printf("\n#### A player older than 5.5 (version 0x504F)\n");
   int result = host.Init();
   host.Pump();
-  std::printf("init returned %d; description \"%s\"\n", result, host.descriptor->description);
-  Show("initialisation", host);
+  std::printf("  initialisation returned %d (stopped early)\n", result);
+  demo::Show("initialisation", host);
+  host.Unload();
+}
+
+void CurrentPlayer(const std::wstring& dll, const char* heading, const HostOptions& options) {
+  Host host(options);
+  if (!LoadInto(host, dll)) return;
+  std::printf("\n#### %s\n", heading);
+  std::printf("  loaded %s\n", Narrow(dll).c_str());
+  PrintDescription(host);
+  int result = host.Init();
+  host.Pump();
+  std::printf("  initialisation returned %d\n", result);
+  PrintDescription(host);
+  demo::Show("initialisation", host);
   host.Config();
   host.Pump();
-  Show("configuration", host);
+  demo::Show("configuration", host);
   host.SendToMain(WM_CLOSE, 0, 0);
   host.Quit();
   host.Unload();
-  Show("close and quit", host);
+  demo::Show("close and quit", host);
+}
+
+void UninstallQuestion(const std::wstring& dll, const char* heading, const HostOptions& options, int answer) {
+  Host host(options);
+  host.WriteFile(host.iniFile, "[Winamp]\r\nskin=Base\r\n[Corvane]\r\noptions=2603\r\n");
+  if (!LoadInto(host, dll)) return;
+  std::printf("\n#### %s\n", heading);
+  host.Init();
+  host.Pump();
+  host.ClearLog();
+  host.serviceCalls.clear();
+  host.boxAnswer = answer;
+  host.Uninstall(host.mainWindow);
+  demo::Show("uninstall", host);
+  std::printf("  the player's INI file afterwards:\n");
+  std::string text = host.ReadFile(host.iniFile);
+  std::printf("      | ");
+  for (char c : text) {
+    if (c == '\n') std::printf("\n      | ");
+    else if (c != '\r') std::putchar(c);
+  }
+  std::printf("\n");
+  host.Quit();
+  host.Unload();
+}
+
+}  // namespace
+
+void demo::Lifecycle(const std::wstring& dll) {
+  OldPlayer(dll);
+  CurrentPlayer(dll, "A current player (version 0x5066), the plug-in's own texts", HostOptions());
+  HostOptions pack;
+  pack.languagePack = {{34, L"Corvane (deutsche Fassung) v%s"},
+                       {33, L"Sollen auch die gespeicherten Einstellungen dieses Plug-ins entfernt werden?"}};
+  CurrentPlayer(dll, "A current player with a language pack", pack);
+  UninstallQuestion(dll, "Uninstall, answered Yes", HostOptions(), IDYES);
+  UninstallQuestion(dll, "Uninstall with the language pack, answered No", pack, IDNO);
 }

@@ -39,29 +39,67 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Message boxes are answered as soon as they are shown.
-HHOOK cbtHook;
+// Message boxes are read and answered as soon as their dialog procedure has set
+// them up (when WM_INITDIALOG returns): the texts, icon and buttons are final
+// then, and ending the dialog there means its modal loop never waits for input.
+HHOOK boxHook;
+
+bool ButtonPresent(HWND box, int id) {
+  HWND button = GetDlgItem(box, id);
+  return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
+}
+
+// The button sets of the MB_ types, in the order the default-button bits count them.
+struct ButtonSet {
+  UINT type;
+  int ids[3];
+};
+const ButtonSet buttonSets[] = {
+    {MB_OK, {IDOK}},
+    {MB_OKCANCEL, {IDOK, IDCANCEL}},
+    {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+    {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}},
+    {MB_YESNO, {IDYES, IDNO}},
+    {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}},
+    {MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
+};
+const int allButtons[] = {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDTRYAGAIN, IDCONTINUE};
+
+const ButtonSet* ButtonsOfBox(HWND box) {
+  for (const ButtonSet& set : buttonSets) {
+    bool same = true;
+    for (int id : allButtons) {
+      bool inSet = false;
+      for (int member : set.ids) inSet = inSet || member == id;
+      if (ButtonPresent(box, id) != inSet) same = false;
+    }
+    if (same) return &set;
+  }
+  return nullptr;
+}
+
+// The default button: marked with the default push-button style (Wine's classic
+// boxes), or the dialog's default id.
+int DefaultButtonOfBox(HWND box, const ButtonSet& set) {
+  for (int id : set.ids) {
+    if (id && ButtonPresent(box, id) &&
+        (GetWindowLongW(GetDlgItem(box, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      return id;
+    }
+  }
+  LRESULT def = SendMessageW(box, DM_GETDEFID, 0, 0);
+  return HIWORD(def) == DC_HASDEFID ? LOWORD(def) : 0;
+}
 
 UINT StyleOfBox(HWND box) {
   UINT style = 0;
-  auto present = [&](int id) {
-    HWND button = GetDlgItem(box, id);
-    return button && (GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE);
-  };
-  if (present(IDYES) && present(IDNO)) style |= present(IDCANCEL) ? MB_YESNOCANCEL : MB_YESNO;
-  else if (present(IDCANCEL)) style |= MB_OKCANCEL;
-  LRESULT def = SendMessageW(box, DM_GETDEFID, 0, 0);
-  if (HIWORD(def) == DC_HASDEFID) {
-    int id = LOWORD(def);
-    int order[] = {IDOK, IDYES, IDNO, IDCANCEL};
-    int index = 0;
-    for (int candidate : order) {
-      if (!present(candidate)) continue;
-      if (candidate == id) break;
-      ++index;
+  if (const ButtonSet* set = ButtonsOfBox(box)) {
+    style |= set->type;
+    int def = DefaultButtonOfBox(box, *set);
+    const UINT defBits[] = {MB_DEFBUTTON1, MB_DEFBUTTON2, MB_DEFBUTTON3};
+    for (int i = 0; i < 3; ++i) {
+      if (set->ids[i] && set->ids[i] == def) style |= defBits[i];
     }
-    if (index == 1) style |= MB_DEFBUTTON2;
-    if (index == 2) style |= MB_DEFBUTTON3;
   }
   struct { LPCWSTR id; UINT bit; } icons[] = {
       {IDI_ASTERISK, MB_ICONINFORMATION}, {IDI_HAND, MB_ICONERROR},
@@ -76,42 +114,51 @@ UINT StyleOfBox(HWND box) {
   return style;
 }
 
+// The box's text control has id 0xFFFF, as in the system's own template.
+const int BOX_TEXT_ID = 0xFFFF;
+
 std::wstring TextOfBox(HWND box) {
-  std::wstring best;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t cls[32];
-    GetClassNameW(child, cls, 32);
-    if (lstrcmpiW(cls, L"Static") != 0) continue;
-    wchar_t text[4096];
-    GetWindowTextW(child, text, 4096);
-    if (GetDlgCtrlID(child) == 0xFFFF) return text;
-    if (lstrlenW(text) > int(best.size())) best = text;
-  }
-  return best;
+  HWND control = GetDlgItem(box, BOX_TEXT_ID);
+  int length = GetWindowTextLengthW(control);
+  std::wstring text(size_t(length) + 1, L'\0');
+  GetWindowTextW(control, &text[0], length + 1);
+  text.resize(size_t(length));
+  return text;
 }
 
-LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && current) {
-    HWND box = reinterpret_cast<HWND>(wParam);
-    wchar_t cls[16];
-    GetClassNameW(box, cls, 16);
-    // A message box: a top-level dialog with the box's text control.
-    if (lstrcmpW(cls, L"#32770") == 0 && !(GetWindowLongW(box, GWL_STYLE) & WS_CHILD) &&
-        GetDlgItem(box, 0xFFFF) != nullptr) {
-      MessageBoxRecord record;
-      record.owner = GetWindow(box, GW_OWNER);
-      wchar_t caption[1024];
-      GetWindowTextW(box, caption, 1024);
-      record.caption = caption;
-      record.text = TextOfBox(box);
-      record.style = StyleOfBox(box);
-      current->boxes.push_back(record);
-      UINT buttons = record.style & MB_TYPEMASK;
-      int answer = buttons == MB_OK ? IDOK : current->boxAnswer;
-      PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
-    }
+std::wstring CaptionOf(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(size_t(length) + 1, L'\0');
+  GetWindowTextW(window, &text[0], length + 1);
+  text.resize(size_t(length));
+  return text;
+}
+
+// A message box: a top-level dialog with the box's text control and one of the
+// button sets of the MB_ types.
+bool IsMessageBox(HWND window) {
+  wchar_t cls[16];
+  if (!GetClassNameW(window, cls, 16) || lstrcmpW(cls, L"#32770") != 0) return false;
+  if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) return false;
+  HWND text = GetDlgItem(window, BOX_TEXT_ID);
+  if (!text || !GetClassNameW(text, cls, 16) || lstrcmpiW(cls, L"Static") != 0) return false;
+  return ButtonsOfBox(window) != nullptr;
+}
+
+LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && current && call->message == WM_INITDIALOG && IsMessageBox(call->hwnd)) {
+    HWND box = call->hwnd;
+    MessageBoxRecord record;
+    record.owner = GetWindow(box, GW_OWNER);
+    record.caption = CaptionOf(box);
+    record.text = TextOfBox(box);
+    record.style = StyleOfBox(box);
+    current->boxes.push_back(record);
+    int answer = (record.style & MB_TYPEMASK) == MB_OK ? IDOK : current->boxAnswer;
+    EndDialog(box, answer);
   }
-  return CallNextHookEx(cbtHook, code, wParam, lParam);
+  return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
 std::wstring MakeTempFolder() {
@@ -153,13 +200,13 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   iniDirectory = MakeTempFolder();
   iniFile = iniDirectory + L"\\winamp.ini";
   CreateWindows();
-  cbtHook = SetWindowsHookExW(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+  boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, BoxHookProc, nullptr, GetCurrentThreadId());
 }
 
 Host::~Host() {
   if (module) FreeLibrary(module);
-  if (cbtHook) UnhookWindowsHookEx(cbtHook);
-  cbtHook = nullptr;
+  if (boxHook) UnhookWindowsHookEx(boxHook);
+  boxHook = nullptr;
   DestroyWindow(playlistWindow);
   DestroyWindow(mainWindow);
   Pump();

@@ -2,6 +2,7 @@
 // service. Their dispatch method is a C++ virtual method of the player: thiscall,
 // the object in ECX and the arguments popped by the callee, so a plug-in that
 // calls with another convention breaks its own stack.
+#include <cstdio>
 #include <cstring>
 
 #include "simhost.h"
@@ -51,9 +52,39 @@ bool StringOf(Host* host, HINSTANCE langInstance, HINSTANCE pluginInstance, int 
   return true;
 }
 
+// The parameters that are GUIDs: element i points at the 16 bytes themselves.
+bool IsGuidParam(ObjectKind kind, int code, int index) {
+  return (kind == SERVICE_MANAGER && code == 50 && index == 0) || (kind == LANG_SERVICE && code == 30 && index == 1);
+}
+
+ServiceCall Record(SimObject* self, int code, void** params, int count) {
+  const ServiceKind kinds[] = {ServiceKind::Manager, ServiceKind::Factory, ServiceKind::Language};
+  ServiceCall call{kinds[self->kind], code, {}, GUID(), false};
+  // A plug-in that miscounts its parameters must not make the recorder read wild memory.
+  const int MAX_RECORDED = 8;
+  for (int i = 0; params && i < count && i < MAX_RECORDED; ++i) {
+    if (IsGuidParam(self->kind, code, i)) {
+      std::memcpy(&call.guid, params[i], sizeof(GUID));
+      call.args.push_back(0);
+    } else {
+      call.args.push_back(*static_cast<UINT_PTR*>(params[i]));
+    }
+  }
+  return call;
+}
+
+int Answer(Host* host, SimObject* self, int code, void* result, void** params, int count);
+
 int __attribute__((thiscall)) DispatchCall(SimObject* self, int code, void* result, void** params, int count) {
   Host* host = Current();
-  if (!host || host->options.unhandledServiceCodes.count(code)) return 0;
+  if (!host) return 0;
+  host->serviceCalls.push_back(Record(self, code, params, count));
+  int handled = host->options.unhandledServiceCodes.count(code) ? 0 : Answer(host, self, code, result, params, count);
+  host->serviceCalls.back().handled = handled != 0;
+  return handled;
+}
+
+int Answer(Host* host, SimObject* self, int code, void* result, void** params, int count) {
   INT_PTR* slot = static_cast<INT_PTR*>(result);
   switch (self->kind) {
     case SERVICE_MANAGER:
@@ -119,5 +150,30 @@ int __attribute__((thiscall)) DispatchCall(SimObject* self, int code, void* resu
 }  // namespace
 
 void* Host::serviceManagerObject() { return &serviceManager; }
+
+int Host::CountLanguageCalls(int code, int id) const {
+  int n = 0;
+  for (const ServiceCall& call : serviceCalls) {
+    if (call.object != ServiceKind::Language || call.code != code) continue;
+    bool byId = (code == 10 || code == 11) && id != -1;
+    if (byId && (call.args.size() < 3 || int(call.args[2]) != id)) continue;
+    ++n;
+  }
+  return n;
+}
+
+std::string DescribeServiceCall(const ServiceCall& call) {
+  const char* names[] = {"service manager", "factory", "language service"};
+  char line[256];
+  int at = snprintf(line, sizeof line, "%-16s code %d", names[int(call.object)], call.code);
+  if (call.object == ServiceKind::Language && (call.code == 10 || call.code == 11) && call.args.size() >= 3) {
+    at += snprintf(line + at, sizeof line - at, " (string %d%s)", int(call.args[2]),
+                   call.args.size() >= 4 && call.args[3] ? ", into a buffer" : "");
+  } else if (call.guid.Data1) {
+    at += snprintf(line + at, sizeof line - at, " (GUID {%08lX-...})", static_cast<unsigned long>(call.guid.Data1));
+  }
+  if (!call.handled) snprintf(line + at, sizeof line - at, ": not handled");
+  return line;
+}
 
 }  // namespace sim

@@ -35,6 +35,16 @@ struct Request {
   bool delivered; // posted ones: reached the player's own procedure
 };
 
+// One call of a service object's dispatch method, as the player saw it.
+enum class ServiceKind { Manager, Factory, Language };
+struct ServiceCall {
+  ServiceKind object;
+  int code;
+  std::vector<UINT_PTR> args;  // each parameter's 32-bit value (a GUID parameter: 0)
+  GUID guid;                   // the GUID parameter of codes 50 and 30, else zero
+  bool handled;
+};
+
 struct MessageBoxRecord {
   HWND owner;
   std::wstring caption;
@@ -64,7 +74,7 @@ struct HostOptions {
   std::set<int> unhandledServiceCodes;
   // A language pack: strings found here replace the plug-in's own.
   std::map<int, std::wstring> languagePack;
-  bool languagePackOnly = false;  // strings missing from the pack are not handled
+  bool languagePackOnly = false;  // strings missing from the pack give null
 };
 
 class Host {
@@ -83,6 +93,7 @@ class Host {
   HWND playlistWindow = nullptr;
   std::vector<Request> log;
   std::vector<MessageBoxRecord> boxes;
+  std::vector<ServiceCall> serviceCalls;  // every dispatch on the player's service objects
   int boxAnswer = IDNO;       // for boxes with more than an OK button
   std::map<std::string, int> registeredNames;  // name (UTF-8) -> code
   std::vector<std::string> loadErrors;
@@ -113,6 +124,8 @@ class Host {
   // The requests of one code (WM_USER), in order.
   std::vector<Request> Requests(int code) const;
   int CountRequests(int code) const;
+  // Language-service calls of `code`; for codes 10 and 11 only those for string `id` (-1: any).
+  int CountLanguageCalls(int code, int id = -1) const;
   std::string LogText() const;
 
   // Answers the player gives (also used by the demo for its own status lines).
@@ -142,5 +155,6 @@ Host* Current();
 std::wstring PluginPath();
 std::string Narrow(const std::wstring& text);
 std::string DescribeRequest(const Request& request, const Host* host);
+std::string DescribeServiceCall(const ServiceCall& call);
 
 }  // namespace sim

@@ -5,27 +5,52 @@
 namespace {
 char narrowBuffer[CONVERSION_CAPACITY];
 wchar_t wideBuffer[CONVERSION_CAPACITY];
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// The number of leading UTF-16 units of `text` whose conversion fits in `room`
+// bytes. A prefix converts to no fewer bytes than a shorter one, so the longest
+// fitting one is found by bisection; a surrogate pair is never split.
+int NarrowPrefixThatFits(const wchar_t* text, int length, int room) {
+  int fits = 0;
+  int tooLong = length + 1;
+  while (tooLong - fits > 1) {
+    int mid = fits + (tooLong - fits) / 2;
+    int bytes = WideCharToMultiByte(CP_ACP, 0, text, mid, nullptr, 0, nullptr, nullptr);
+    if (bytes > 0 && bytes <= room) fits = mid;
+    else tooLong = mid;
+  }
+  if (fits > 0 && fits < length && IsHighSurrogate(text[fits - 1])) --fits;
+  return fits;
+}
+
+// The number of leading bytes of `text` that end on a character boundary and
+// number at most `room`: a double-byte character is never split.
+int WidePrefixThatFits(const char* text, int room) {
+  const char* end = text;
+  for (;;) {
+    const char* next = CharNextA(end);
+    if (next == end || next - text > room) break;
+    end = next;
+  }
+  return int(end - text);
+}
 }  // namespace
 
 const char* ToNarrow(const wchar_t* text) {
   narrowBuffer[0] = 0;
-  if (reinterpret_cast<ULONG_PTR>(text) > 0x10000 && text[0]) {
-    // -1: the source is terminated; a result that does not fit fails as a whole,
-    // so convert what fits by hand below.
-    int n = WideCharToMultiByte(CP_ACP, 0, text, -1, narrowBuffer, CONVERSION_CAPACITY, nullptr, nullptr);
-    if (n == 0) {
-      // Too long: convert the longest prefix that fits, one code unit less each try.
-      int length = lstrlenW(text);
-      if (length > CONVERSION_CAPACITY - 1) length = CONVERSION_CAPACITY - 1;
-      while (length > 0) {
-        n = WideCharToMultiByte(CP_ACP, 0, text, length, narrowBuffer, CONVERSION_CAPACITY - 1, nullptr, nullptr);
-        if (n > 0) break;
-        --length;
-      }
-      narrowBuffer[n > 0 ? n : 0] = 0;
-    }
-    narrowBuffer[CONVERSION_CAPACITY - 1] = 0;
+  if (reinterpret_cast<ULONG_PTR>(text) <= 0x10000 || !text[0]) return narrowBuffer;
+  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, narrowBuffer, CONVERSION_CAPACITY, nullptr, nullptr);
+  if (n == 0) {
+    // Too long for the buffer (a conversion that does not fit fails as a whole):
+    // keep the longest prefix that fits with its terminator.
+    int length = lstrlenW(text);
+    int units = NarrowPrefixThatFits(text, length, CONVERSION_CAPACITY - 1);
+    n = units ? WideCharToMultiByte(CP_ACP, 0, text, units, narrowBuffer, CONVERSION_CAPACITY - 1, nullptr, nullptr)
+              : 0;
+    narrowBuffer[n > 0 ? n : 0] = 0;
   }
+  narrowBuffer[CONVERSION_CAPACITY - 1] = 0;
   return narrowBuffer;
 }
 
@@ -34,9 +59,10 @@ const wchar_t* ToWide(const char* text) {
   if (!text) return wideBuffer;
   int n = MultiByteToWideChar(CP_ACP, 0, text, -1, wideBuffer, CONVERSION_CAPACITY);
   if (n == 0) {
-    int length = lstrlenA(text);
-    if (length > CONVERSION_CAPACITY - 1) length = CONVERSION_CAPACITY - 1;
-    n = MultiByteToWideChar(CP_ACP, 0, text, length, wideBuffer, CONVERSION_CAPACITY - 1);
+    // Too long: no code page gives more UTF-16 units than bytes, so a prefix of
+    // at most CONVERSION_CAPACITY - 1 bytes fits with its terminator.
+    int bytes = WidePrefixThatFits(text, CONVERSION_CAPACITY - 1);
+    n = bytes ? MultiByteToWideChar(CP_ACP, 0, text, bytes, wideBuffer, CONVERSION_CAPACITY - 1) : 0;
     wideBuffer[n > 0 ? n : 0] = 0;
   }
   wideBuffer[CONVERSION_CAPACITY - 1] = 0;
