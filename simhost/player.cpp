@@ -176,6 +176,7 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case 65536: {
       bool isWide = false;
       std::string name = NameOf(wParam, &isWide);
+      registrations.push_back({name, isWide});
       if (name == "LibraryGetWnd" && library.lookupCodeOverride) return library.lookupCodeOverride;
       auto found = registeredNames.find(name);
       if (found != registeredNames.end()) return found->second;

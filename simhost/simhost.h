@@ -133,6 +133,7 @@ class Host {
   int boxAnswer = IDNO;       // for boxes with more than an OK button
   std::map<std::string, int> registeredNames;  // name (UTF-8) -> code
   std::vector<std::string> loadErrors;
+  std::vector<std::pair<std::string, bool>> registrations;  // code 65536 in order: name, arrived as UTF-16
   MediaLibrary library;
   HWND libraryWindow = nullptr;             // created at the first lookup
   std::wstring titleFormat = L"%f";         // code 298: %f is the file's base name; empty writes nothing
