@@ -43,3 +43,7 @@ mkfifo "$keep_fifo"
 wine cmd.exe <"$keep_fifo" >/dev/null 2>&1 &
 keep_pid=$!
 exec 9>"$keep_fifo"
+# The console above starts in the background; until it has brought the services
+# up, the first test would start them itself and they would hold its output pipe
+# open. A program run to its end waits for them.
+wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
