@@ -7,4 +7,4 @@ bash scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 . scripts/wine-session.sh "$PWD/build"
-wine build/simhost/simhost.exe build/gen_corvane.dll "$@"
+wine build/bin/simhost.exe build/bin/gen_corvane.dll "$@"
