@@ -1,4 +1,112 @@
+#include <cstdio>
+#include <string>
+
 #include "demo.h"
 
-// The restore scenario: a start that plays, a close mid-entry, a start that restores.
-void demo::Restore(const std::wstring&) {}
+using namespace sim;
+
+// The restore scenario: a start that plays, a close mid-entry, a start that
+// restores; then a start that fills the playlist from the media library.
+namespace {
+
+const DWORD USER_OPTIONS = 0xA2B | 0x4;  // the defaults plus "restore the paused state"
+const DWORD LOAD_OPTIONS = 0x1 | 0x4000;  // autoplay, load on start
+
+const wchar_t* const PLAYLIST[] = {L"C:\\Music\\Morning.mp3", L"C:\\Music\\Commute.mp3", L"C:\\Music\\Desk.ogg",
+                                    L"C:\\Music\\Lunch.flac", L"C:\\Music\\Walk.mp3", L"C:\\Music\\Evening.mp3"};
+
+std::string Clock(int ms) {
+  if (ms < 0) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%d:%02d", ms / 60000, ms / 1000 % 60);
+  return text;
+}
+
+void Status(const char* when, Host& host) {
+  const Player& p = host.player;
+  const char* state = p.state == 0 ? "stopped" : p.state == 3 ? "paused" : "playing";
+  std::printf("  player %s: entry %d of %d \"%s\" at %s, %s, volume %d\n", when, p.position + 1,
+              int(p.playlist.size()), Narrow(p.CurrentFile()).c_str(), Clock(p.timeMs).c_str(), state, p.volume);
+}
+
+void SavedKeys(Host& host) {
+  const wchar_t* keys[] = {L"options", L"time_pos", L"track", L"length"};
+  std::printf("  saved in %s:", Narrow(host.iniFile).c_str());
+  for (const wchar_t* key : keys) {
+    std::printf(" %s=%s", Narrow(key).c_str(), Narrow(host.ReadIni(host.iniFile, L"Corvane", key)).c_str());
+  }
+  std::printf("\n");
+}
+
+bool Start(Host& host, const std::wstring& dll) {
+  if (!host.Load(dll)) {
+    for (auto& e : host.loadErrors) std::printf("load failed: %s\n", e.c_str());
+    return false;
+  }
+  host.Init();
+  host.Pump();
+  return true;
+}
+
+void Stop(Host& host) {
+  host.SendToMain(WM_CLOSE, 0, 0);
+  host.Quit();
+  host.Unload();
+}
+
+}  // namespace
+
+void demo::Restore(const std::wstring& dll) {
+  std::string iniBytes;
+  {
+    Host host;
+    for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
+    WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(USER_OPTIONS).c_str(), host.iniFile.c_str());
+    std::printf("\n== first start: a player with %d entries, stopped\n", int(host.player.playlist.size()));
+    if (!Start(host, dll)) return;
+    Show("first start (delayed autoplay)", host);
+    Status("after the first start", host);
+
+    // The user picks the fourth entry, listens for a while and pauses.
+    host.SendToMain(WM_USER, 3, 121);
+    host.SendToMain(WM_COMMAND, 40045, 0);
+    host.player.Advance(95000);
+    host.SendToMain(WM_COMMAND, 40046, 0);
+    host.ClearLog();
+    Status("when the user closes it", host);
+    Stop(host);
+    Show("close mid-entry and quit", host);
+    SavedKeys(host);
+    iniBytes = host.ReadFile(host.iniFile);
+  }
+  {
+    Host host;
+    host.WriteFile(host.iniFile, iniBytes);
+    for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
+    // The player reopens its own playlist where it was, stopped.
+    host.player.position = 3;
+    std::printf("\n== second start: the player reopens its playlist at entry 4, stopped\n");
+    if (!Start(host, dll)) return;
+    Show("second start (restore)", host);
+    Status("after the second start", host);
+    Stop(host);
+  }
+  {
+    Host host;
+    host.library.results = {{L"C:\\Music\\Ambient\\Drift.mp3", 412}, {L"C:\\Music\\Ambient\\Tide.mp3", 388},
+                            {L"C:\\Music\\Ambient\\Fog.ogg", 540}};
+    host.titleFormat = L"Ambient - %f";
+    for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
+    WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(LOAD_OPTIONS).c_str(), host.iniFile.c_str());
+    WritePrivateProfileStringW(L"Corvane", L"file_load", L"?genre = \"ambient\"", host.iniFile.c_str());
+    WritePrivateProfileStringW(L"Corvane", L"use_atf", L"1", host.iniFile.c_str());
+    std::printf("\n== a start that loads the media library's query \"genre = \\\"ambient\\\"\"\n");
+    if (!Start(host, dll)) return;
+    Show("start with load on start", host);
+    for (const EnqueuedEntry& e : host.enqueued) {
+      std::printf("  added \"%s\" titled \"%s\", %d s\n", Narrow(e.file).c_str(), Narrow(e.title).c_str(), e.length);
+    }
+    Status("after the start", host);
+    Stop(host);
+  }
+}

@@ -1,4 +1,5 @@
 // The player's answers to the plug-in's requests and commands.
+#include <algorithm>
 #include <cstdio>
 
 #include "simhost.h"
@@ -22,7 +23,75 @@ int NextRandom(Player& p, int count) {
   return count > 0 ? int((p.random >> 16) % unsigned(count)) : 0;
 }
 
+// The record of code 1100 as the player reads it.
+struct EnqueueSeen {
+  const wchar_t* file;
+  const wchar_t* title;
+  int length;
+};
+static_assert(sizeof(EnqueueSeen) == 12, "three 32-bit words");
+
+void Enqueue(Host& host, const EnqueueSeen* record) {
+  if (!record || !record->file) return;
+  // Copied now: the plug-in reuses its title buffer for the next entry.
+  EnqueuedEntry entry = {record->file, record->title != nullptr, record->title ? record->title : L"",
+                         record->length};
+  host.enqueued.push_back(entry);
+  host.player.playlist.push_back(entry.file);
+}
+
+// The base name of a path, without folders and extension.
+std::wstring BaseName(const std::wstring& file) {
+  size_t slash = file.find_last_of(L"\\/");
+  std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
+  size_t dot = name.rfind(L'.');
+  return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void FormatTitle(Host& host, TitleRequestSeen* request) {
+  if (!request) return;
+  host.titleRequests.push_back(*request);
+  if (!request->out || request->outCapacity <= 0 || host.titleFormat.empty()) return;
+  std::wstring title;
+  const std::wstring& format = host.titleFormat;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L'f') {
+      title += request->file ? BaseName(request->file) : L"";
+      ++i;
+    } else {
+      title += format[i];
+    }
+  }
+  size_t n = std::min(title.size(), size_t(request->outCapacity - 1));
+  std::copy(title.begin(), title.begin() + n, request->out);
+  request->out[n] = 0;
+}
+
+bool ValidEntry(const Player& p, int index) { return index >= 0 && index < int(p.playlist.size()); }
+
 }  // namespace
+
+void Player::Advance(int ms) {
+  while (state == 1 && ms > 0 && entryMs > 0) {
+    int step = std::min(ms, std::max(0, entryMs - timeMs));
+    timeMs += step;
+    ms -= step;
+    if (timeMs < entryMs) break;
+    int count = int(playlist.size());
+    timeMs = 0;
+    if (shuffle) {
+      position = NextRandom(*this, count);
+    } else if (position + 1 < count) {
+      ++position;
+    } else {
+      state = 0;
+    }
+  }
+}
+
+const wchar_t* Player::CurrentFile() const {
+  return ValidEntry(*this, position) ? playlist[position].c_str() : L"";
+}
 
 LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Player& p = player;
@@ -49,9 +118,14 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         p.timeMs = 0;
         p.state = 1;
         break;
-      case 40212:  // randomise the list (playlist window)
+      case 40212:  // randomise the list (playlist window); the current entry keeps playing
         if (window != playlistWindow) break;
-        for (int i = count - 1; i > 0; --i) std::swap(p.playlist[i], p.playlist[NextRandom(p, i + 1)]);
+        for (int i = count - 1; i > 0; --i) {
+          int j = NextRandom(p, i + 1);
+          std::swap(p.playlist[i], p.playlist[j]);
+          if (p.position == i) p.position = j;
+          else if (p.position == j) p.position = i;
+        }
         break;
     }
     return 0;
@@ -65,13 +139,20 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case 0: return LRESULT(options.version);
     case 101: p.playlist.clear(); p.position = 0; p.state = 0; p.timeMs = 0; return 0;
     case 104: return p.state;
-    case 105: return p.state == 0 ? 0 : p.timeMs;
-    case 106: p.timeMs = int(wParam); return 0;
+    case 105:  // wParam 0: play time in ms; 1: the entry's length in seconds
+      if (wParam == 1) return p.state == 0 ? -1 : p.entryMs / 1000;
+      return p.state == 0 ? 0 : p.timeMs;
+    case 106:  // seeks only within a playing or paused entry
+      if (p.state == 0 || int(wParam) < 0) return -1;
+      p.timeMs = std::min(int(wParam), p.entryMs - 1);
+      return 0;
     case 120: ++p.playlistSaves; return 0;
-    case 121: p.position = int(wParam); return 0;
+    case 121:  // an index outside the list leaves the position
+      if (ValidEntry(p, int(wParam))) p.position = int(wParam);
+      return 0;
     case 122:
       if (int(wParam) == -666) return p.volume;
-      p.volume = int(wParam);
+      p.volume = std::max(0, std::min(255, int(wParam)));
       return 0;
     case 124: return count;
     case 125: return p.position;
@@ -82,10 +163,12 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case 250: return p.shuffle ? 1 : 0;
     case 252: p.shuffle = wParam != 0; return 0;
     case 260: return reinterpret_cast<LRESULT>(playlistWindow);
+    case 298: FormatTitle(*this, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
     case 334: narrow = Narrow(iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
     case 335: narrow = Narrow(iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
     case 1334: wide = iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
     case 1335: wide = iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
+    case 1100: Enqueue(*this, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
     case 3011: ++p.fullSaves; return 0;
     case 3025:
       if (options.overrideServiceManager) return options.serviceManagerAnswer;
@@ -93,6 +176,8 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case 65536: {
       bool isWide = false;
       std::string name = NameOf(wParam, &isWide);
+      registrations.push_back({name, isWide});
+      if (name == "LibraryGetWnd" && library.lookupCodeOverride) return library.lookupCodeOverride;
       auto found = registeredNames.find(name);
       if (found != registeredNames.end()) return found->second;
       int code = FIRST_REGISTERED_CODE + int(registeredNames.size());
@@ -100,17 +185,27 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return code;
     }
   }
+  // The media library answers its registered code with its window.
+  auto lookup = registeredNames.find("LibraryGetWnd");
+  if (lookup != registeredNames.end() && lParam == lookup->second && int(wParam) == -1) {
+    return reinterpret_cast<LRESULT>(LibraryWindowFor(this));
+  }
   return 0;
 }
 
 std::string DescribeRequest(const Request& r, const Host* host) {
   char line[256];
   const char* via = r.via == Via::Sent ? "sent  " : "posted";
-  const char* target = host && r.target == host->playlistWindow ? "playlist" : "main";
+  const char* target = "other";
+  if (host && r.target == host->mainWindow) target = "main";
+  else if (host && r.target == host->playlistWindow) target = "playlist";
+  else if (r.message == 0x1400) target = "library";
   if (r.message == WM_COMMAND) {
     snprintf(line, sizeof line, "%s %-8s WM_COMMAND %u", via, target, unsigned(LOWORD(r.wParam)));
   } else if (r.message == WM_USER) {
     snprintf(line, sizeof line, "%s %-8s WM_USER code %ld arg %ld", via, target, long(r.lParam), long(r.wParam));
+  } else if (r.message == 0x1400) {
+    snprintf(line, sizeof line, "%s %-8s request 0x%lx", via, target, long(r.lParam));
   } else {
     snprintf(line, sizeof line, "%s %-8s msg 0x%x wParam 0x%lx lParam 0x%lx", via, target, r.message,
              static_cast<unsigned long>(r.wParam), long(r.lParam));

@@ -63,6 +63,53 @@ struct Player {
   unsigned random = 12345;  // deterministic "random" entries
   int playlistSaves = 0;    // code 120
   int fullSaves = 0;        // code 3011
+  int entryMs = 240000;     // every entry's playing time
+
+  // Lets `ms` of playing time pass: the time runs only while playing, and an
+  // entry that ends gives way to the next (a random one with shuffle on); the
+  // last one ends playback.
+  void Advance(int ms);
+  const wchar_t* CurrentFile() const;
+};
+
+// An entry added with code 1100, as the player copied it during the request.
+struct EnqueuedEntry {
+  std::wstring file;
+  bool hasTitle;
+  std::wstring title;
+  int length;
+};
+
+// The player's view of the title request of code 298, copied as it arrived.
+struct TitleRequestSeen {
+  const wchar_t* file;
+  int field4;
+  const void* field8;
+  const wchar_t* fileAgain;
+  wchar_t* out;
+  int outCapacity;
+  const void* field24;
+  const void* field28;
+};
+static_assert(sizeof(TitleRequestSeen) == 32, "eight 32-bit words");
+
+// The media-library plug-in: a window found through the name "LibraryGetWnd".
+struct MediaLibrary {
+  struct Item {
+    std::wstring file;
+    int length;
+  };
+  bool present = true;            // false: the lookup code answers null
+  int lookupCodeOverride = 0;     // non-zero: code 65536 answers this for "LibraryGetWnd"
+  std::vector<Item> results;      // what every run request returns
+  LRESULT runAnswer = 1;
+  bool nullItems = false;         // fills a null item pointer (with the count)
+  bool overrideCount = false;
+  int count = 0;                  // reported instead of the number of results
+  std::vector<std::wstring> queries;  // texts of the run requests received
+  int uncleanQueries = 0;             // run requests whose other fields were not 0 on entry
+  int frees = 0;                      // free requests received
+  int freesOfUnknown = 0;             // free requests for a query record never run
 };
 
 struct HostOptions {
@@ -97,6 +144,12 @@ class Host {
   int boxAnswer = IDNO;       // for boxes with more than an OK button
   std::map<std::string, int> registeredNames;  // name (UTF-8) -> code
   std::vector<std::string> loadErrors;
+  std::vector<std::pair<std::string, bool>> registrations;  // code 65536 in order: name, arrived as UTF-16
+  MediaLibrary library;
+  HWND libraryWindow = nullptr;             // created at the first lookup
+  std::wstring titleFormat = L"%f";         // code 298: %f is the file's base name; empty writes nothing
+  std::vector<EnqueuedEntry> enqueued;      // code 1100
+  std::vector<TitleRequestSeen> titleRequests;  // code 298
 
   // The player's sequence: LoadLibraryW, the descriptor, its version, the window
   // and instance filled in. False (with loadErrors) when the module is unusable.
@@ -150,6 +203,9 @@ class Host {
 
 // The running host (one at a time per thread).
 Host* Current();
+
+// The media library's window for `host`, created on first use (library.cpp).
+HWND LibraryWindowFor(Host* host);
 
 // gen_corvane.dll beside the running program.
 std::wstring PluginPath();

@@ -1,8 +1,102 @@
 #include "hook.h"
-LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+
+#include "host/host_codes.h"
+#include "host/requests.h"
+#include "plugin/descriptor.h"
+#include "plugin/lifecycle.h"
+#include "sequence.h"
+#include "state/save.h"
+#include "state/settings.h"
+
+namespace {
+WNDPROC savedHostProc;
+bool hookInstalled;
+HWND openOptionsPage;
+
+void PostStartupStep(HWND window, WPARAM step) { PostMessageW(window, WM_USER, step, StartupMessage()); }
+
+void RunDelayedStart(HWND window) {
+  RunStartupSequence();
+  StartSaveTimer();
+  if (IsCurrentEntryWma()) PostStartupStep(window, STARTUP_REPEAT_SEEK);
 }
-void InstallMainWindowHook(void) {}
-void RemoveMainWindowHook(void) {}
-HWND OpenOptionsPage(void) { return nullptr; }
-void SetOpenOptionsPage(HWND) {}
+
+// Some decoders ignore the first seek of a ".wma" entry. The length is read
+// afresh: the startup sequence's own reasoning does not limit this one.
+void RepeatSeek(HWND window, WPARAM step) {
+  const SettingsRecord& s = Settings();
+  int length = int(AskHost(HC_GET_LIST_LENGTH, 0));
+  if (HasOption(OPT_RESTORE_POSITION) && length != 0 && !HasOption(OPT_RANDOM_FILE) &&
+      !HasOption(OPT_START_OF_LIST) && (!HasOption(OPT_CHECK_LENGTH) || length == s.SavedState.length)) {
+    PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
+  }
+  PostStartupStep(window, step + 1);
+  // The sleep takes an unsigned count: a negative value from the file would be a
+  // wait of weeks on the player's interface thread, so it means no wait.
+  if (s.wma_hack > 0) Sleep(DWORD(s.wma_hack));
+}
+
+void ClosePath(bool restart) {
+  StopSaveTimer();
+  // The page takes its controls into the settings while it is destroyed, so they
+  // are part of the save below.
+  if (openOptionsPage && IsWindow(openOptionsPage)) {
+    DestroyWindow(openOptionsPage);
+    openOptionsPage = nullptr;
+  }
+  SaveState(!HasOption(OPT_ONLY_ON_RESTART) || restart, true);
+}
+
+// With shuffle on the player starts a random entry on its start-of-list command.
+void ForceFirstEntry(void) {
+  if (HasOption(OPT_FORCE_FIRST_TRACK) && AskHost(HC_GET_SHUFFLE, 0) != 0) {
+    AskHost(HC_SET_POSITION, 0);
+    SendCommand(HostWindow(), CMD_PLAY);
+  }
+}
+}  // namespace
+
+LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_USER:
+      if (lParam == StartupMessage()) {
+        if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
+        else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
+      } else if (lParam == HC_RESTART) {
+        ClosePath(true);
+      }
+      break;
+    case WM_CLOSE:
+    case WM_ENDSESSION:
+      ClosePath(false);
+      break;
+  }
+  LRESULT result = CallWindowProcW(savedHostProc, window, message, wParam, lParam);
+  if (message == WM_COMMAND && LOWORD(wParam) == CMD_START_OF_LIST) ForceFirstEntry();
+  return result;
+}
+
+void InstallMainWindowHook(void) {
+  savedHostProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(HostWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MainWindowHook)));
+  hookInstalled = savedHostProc != nullptr;
+}
+
+void RemoveMainWindowHook(void) {
+  HWND window = HostWindow();
+  // A window already destroyed holds no chain that could call us.
+  if (!hookInstalled || !IsWindow(window)) return;
+  hookInstalled = false;
+  if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == MainWindowHook) {
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(savedHostProc));
+    return;
+  }
+  // Another procedure sits on top and forwards to the hook; cutting it out would
+  // break that component, and unloading under it would crash the player.
+  HMODULE self;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&MainWindowHook), &self);
+}
+
+HWND OpenOptionsPage(void) { return openOptionsPage; }
+void SetOpenOptionsPage(HWND page) { openOptionsPage = page; }

@@ -1,6 +1,11 @@
 // The once-per-start restore and autoplay sequence.
 #pragma once
 
+// Puts the player back on the saved (or a random, or the first) entry, starts it
+// and restores the time and the paused state, all per OptionFlags, with the
+// volume at 0 until the posted tail has been handled. Run once per player start.
 void RunStartupSequence(void);
+// Pauses when autoplay starts paused and the player is not paused already.
 void ApplyStartPaused(void);
+// True when the player's current entry is a ".wma" file (any letter case).
 bool IsCurrentEntryWma(void);

@@ -1,0 +1,39 @@
+#include "library.h"
+
+#include "content.h"
+#include "host/host_codes.h"
+#include "host/requests.h"
+#include "state/settings.h"
+
+namespace {
+HWND libraryWindow;
+int libraryLookupCode;
+
+// Codes handed out for names lie above the player's fixed ones.
+const int LOWEST_REGISTERED_CODE = 0x10000;
+}  // namespace
+
+HWND FindLibraryWindow(void) {
+  if (libraryWindow && IsWindow(libraryWindow)) return libraryWindow;
+  if (libraryLookupCode < LOWEST_REGISTERED_CODE) {
+    libraryLookupCode = int(AskHost(HC_REGISTER_NAME, reinterpret_cast<WPARAM>(LIBRARY_LOOKUP_NAME)));
+  }
+  libraryWindow = reinterpret_cast<HWND>(AskHost(libraryLookupCode, WPARAM(-1)));
+  return libraryWindow;
+}
+
+void RunLibraryQuery(const wchar_t* text) {
+  LibraryQuery query = {text + 1, 0, nullptr, 0, 0};
+  LRESULT answer = SendMessageW(FindLibraryWindow(), MLM_REQUEST, reinterpret_cast<WPARAM>(&query), ML_RUN_QUERY);
+  // A library that claims success without results adds nothing.
+  if (answer == 1 && query.items && query.count > 0) {
+    bool formatTitles = Settings().use_atf != 0;
+    for (int i = 0; i < query.count; ++i) {
+      const LibraryItem& item = query.items[i];
+      EnqueueRecord entry = {item.file, formatTitles ? FormatEntryTitle(item.file) : nullptr, item.length};
+      AskHost(HC_ENQUEUE_FILE_W, reinterpret_cast<WPARAM>(&entry));
+    }
+  }
+  // Released whatever the run answered; the strings stayed the library's until now.
+  SendMessageW(FindLibraryWindow(), MLM_REQUEST, reinterpret_cast<WPARAM>(&query), ML_FREE_QUERY);
+}

@@ -1,0 +1,61 @@
+// A session of the real plug-in in the simulated player: its settings written to
+// the player's INI file before the start, as a previous run would have left them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "simhost.h"
+
+namespace session {
+
+struct Saved {
+  DWORD options;
+  int time_pos;
+  int track;
+  int length;
+};
+
+inline void SetNumber(sim::Host& host, const wchar_t* key, long value) {
+  WritePrivateProfileStringW(L"Corvane", key, std::to_wstring(value).c_str(), host.iniFile.c_str());
+}
+
+inline void SetText(sim::Host& host, const wchar_t* key, const wchar_t* text) {
+  WritePrivateProfileStringW(L"Corvane", key, text, host.iniFile.c_str());
+}
+
+inline void WriteSaved(sim::Host& host, const Saved& saved, int wmaHack = 0) {
+  SetNumber(host, L"options", long(saved.options));
+  SetNumber(host, L"time_pos", saved.time_pos);
+  SetNumber(host, L"track", saved.track);
+  SetNumber(host, L"length", saved.length);
+  SetNumber(host, L"wma_hack", wmaHack);
+}
+
+inline void FillPlaylist(sim::Host& host, int entries, const wchar_t* extension = L".mp3") {
+  for (int i = 0; i < entries; ++i) {
+    host.player.playlist.push_back(L"C:\\music\\" + std::to_wstring(i) + extension);
+  }
+}
+
+// Loads a fresh copy of the DLL (its module state starts clean) and initialises it.
+inline ::testing::AssertionResult Start(sim::Host& host) {
+  if (!host.Load(sim::PluginPath())) {
+    return ::testing::AssertionFailure() << (host.loadErrors.empty() ? "load failed" : host.loadErrors[0]);
+  }
+  int result = host.Init();
+  if (result != 0) return ::testing::AssertionFailure() << "init returned " << result;
+  return ::testing::AssertionSuccess();
+}
+
+inline int StartupCode(const sim::Host& host) {
+  auto found = host.registeredNames.find("corvane");
+  return found == host.registeredNames.end() ? -1 : found->second;
+}
+
+inline WNDPROC ProcOf(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)); }
+inline WNDPROC ClassProcOf(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
+}
+
+}  // namespace session
