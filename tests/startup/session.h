@@ -1,5 +1,6 @@
 // A session of the real plug-in in the simulated player: its settings written to
-// the player's INI file before the start, as a previous run would have left them.
+// the player's INI file (or another settings file) before the start, as a
+// previous run would have left them.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,13 +17,15 @@ struct Saved {
   int length;
 };
 
-inline void SetNumber(sim::Host& host, const wchar_t* key, long value) {
-  WritePrivateProfileStringW(L"Corvane", key, std::to_wstring(value).c_str(), host.iniFile.c_str());
+inline void SetNumber(const std::wstring& file, const wchar_t* key, long value) {
+  WritePrivateProfileStringW(L"Corvane", key, std::to_wstring(value).c_str(), file.c_str());
 }
+inline void SetNumber(sim::Host& host, const wchar_t* key, long value) { SetNumber(host.iniFile, key, value); }
 
-inline void SetText(sim::Host& host, const wchar_t* key, const wchar_t* text) {
-  WritePrivateProfileStringW(L"Corvane", key, text, host.iniFile.c_str());
+inline void SetText(const std::wstring& file, const wchar_t* key, const wchar_t* text) {
+  WritePrivateProfileStringW(L"Corvane", key, text, file.c_str());
 }
+inline void SetText(sim::Host& host, const wchar_t* key, const wchar_t* text) { SetText(host.iniFile, key, text); }
 
 inline void WriteSaved(sim::Host& host, const Saved& saved, int wmaHack = 0) {
   SetNumber(host, L"options", long(saved.options));

@@ -1,0 +1,182 @@
+// The close path through the real DLL, end to end: what the player's window
+// closing, Windows ending and the player's restart request leave in the
+// settings file, and when. Every run loads a fresh module, so each one has its
+// own final-save latch.
+#include <gtest/gtest.h>
+
+#include "log_match.h"
+#include "run.h"
+#include "session.h"
+#include "state/settings.h"
+
+using namespace expect;
+using namespace run;
+
+namespace {
+
+const DWORD A = OPT_AUTOPLAY, R = OPT_RESTORE_POSITION, RP = OPT_RESTORE_PAUSED, CL = OPT_CHECK_LENGTH,
+            WP = OPT_WAS_PAUSED, OOR = OPT_ONLY_ON_RESTART;
+const FileKind KINDS[] = {FileKind::PlayerIni, FileKind::PrivateFile};
+
+// The section a save writes, in file order, into a section the test began with
+// "options", "time_pos", "track" and "length".
+std::vector<std::wstring> SavedSection(DWORD options, int timePos, int track, int length) {
+  return {L"options=" + std::to_wstring(options), L"time_pos=" + std::to_wstring(timePos),
+          L"track=" + std::to_wstring(track),     L"length=" + std::to_wstring(length),
+          L"interval=0",                          L"reg_class=",
+          L"file_load=",                          L"save_sel=0"};
+}
+
+// A previous run's state: entry 3 at 1:01 of a list of five.
+void WriteEarlierRun(PlayerRun& run, DWORD options) {
+  run.Set(L"options", long(options));
+  run.Set(L"time_pos", 61000);
+  run.Set(L"track", 2);
+  run.Set(L"length", 5);
+}
+
+TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
+  for (FileKind kind : KINDS) {
+    SCOPED_TRACE(KindName(kind));
+    PlayerRun run(kind);
+    session::FillPlaylist(run.host, 5);
+    WriteEarlierRun(run, A | R | RP | CL);
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    // The user is on entry 2, paused at 1:35.
+    run.host.player.position = 1;
+    run.host.player.timeMs = 95000;
+    run.host.player.state = 3;
+    run.host.ClearLog();
+
+    run.host.SendToMain(WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(run.host.mainWindow)) << "the player closed its window";
+    EXPECT_TRUE(LogMatches(run.host, {S(105), S(124), S(104)}));
+    // Track -1: the next start takes the player's own position.
+    const std::vector<std::wstring> saved = SavedSection(A | R | RP | CL | WP, 95000, -1, 5);
+    ASSERT_EQ(1u, run.arrivals.size());
+    EXPECT_EQ("close", run.arrivals[0].name);
+    EXPECT_EQ(3u, run.arrivals[0].requestsBefore) << "captured before the message was passed on";
+    EXPECT_EQ(saved, run.arrivals[0].section) << "written before the message was passed on";
+
+    run.End();
+    EXPECT_EQ(saved, run.Section()) << "the quit writes nothing";
+    if (kind == FileKind::PrivateFile) EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
+  }
+}
+
+struct SequenceCase {
+  const char* name;
+  DWORD options;
+  Message first;
+  bool closeFollows;
+  bool captures;
+  int track;  // written by the first message
+};
+
+const DWORD BASE = A | R | RP | CL;
+const SequenceCase SEQUENCES[] = {
+    {"restart, then close", BASE, RESTART, true, true, -1},
+    {"restart, then close; only on restart", BASE | OOR, RESTART, true, true, 3},
+    {"session not ending, then close", BASE, SESSION_NOT_ENDING, true, true, -1},
+    {"session ending, then close", BASE, SESSION_ENDING, true, true, -1},
+    {"session not ending, then close; only on restart", BASE | OOR, SESSION_NOT_ENDING, true, false, -2},
+    {"session ending, then close; only on restart", BASE | OOR, SESSION_ENDING, true, false, -2},
+    {"close alone; only on restart", BASE | OOR, CLOSE, false, false, -2},
+};
+
+TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
+  for (FileKind kind : KINDS) {
+    for (const SequenceCase& c : SEQUENCES) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
+      PlayerRun run(kind);
+      session::FillPlaylist(run.host, 5);
+      WriteEarlierRun(run, c.options);
+      ASSERT_TRUE(run.Start());
+      run.host.Pump();
+      // Entry 4 of a list grown to six, paused at 1:35: a capture writes these,
+      // the markers leave "options" and "length" as loaded.
+      run.host.player.playlist.push_back(L"C:\\music\\added.mp3");
+      run.host.player.position = 3;
+      run.host.player.timeMs = 95000;
+      run.host.player.state = 3;
+      run.host.ClearLog();
+
+      run.host.SendToMain(c.first.message, c.first.wParam, c.first.lParam);
+      std::vector<Row> asked;
+      if (c.captures) asked = {S(105), S(124), S(104)};
+      if (c.captures && (c.options & OOR)) asked.push_back(S(125));
+      const size_t captureRequests = asked.size();
+      if (c.first.message == WM_USER) asked.push_back(S(long(c.first.lParam)));  // the restart reaches the player
+      EXPECT_TRUE(LogMatches(run.host, asked));
+      const std::vector<std::wstring> saved = c.captures ? SavedSection(c.options | WP, 95000, c.track, 6)
+                                                         : SavedSection(c.options, -1, c.track, 5);
+      EXPECT_EQ(saved, run.Section());
+      ASSERT_EQ(1u, run.arrivals.size());
+      EXPECT_EQ(c.first.name, run.arrivals[0].name);
+      EXPECT_EQ(captureRequests, run.arrivals[0].requestsBefore);
+      EXPECT_EQ(saved, run.arrivals[0].section) << "written before the message was passed on";
+
+      if (c.closeFollows) {
+        // Another state, and the file taken away or replaced: a second save
+        // would capture anew and write the file back.
+        run.host.player.position = 4;
+        run.host.player.timeMs = 12000;
+        run.host.player.state = 1;
+        const std::wstring file = run.SettingsFile();
+        if (kind == FileKind::PrivateFile) {
+          ASSERT_TRUE(DeleteFileW(file.c_str()));
+        } else {
+          WritePrivateProfileStringW(L"Corvane", nullptr, nullptr, file.c_str());
+          WritePrivateProfileStringW(L"Corvane", L"sentinel", L"1", file.c_str());
+        }
+        const std::string before = run.host.ReadFile(file);
+        run.host.ClearLog();
+        run.host.SendToMain(WM_CLOSE, 0, 0);
+        EXPECT_TRUE(LogMatches(run.host, {})) << "the second asks the player nothing";
+        EXPECT_EQ(before, run.host.ReadFile(file)) << "the second writes nothing";
+        if (kind == FileKind::PrivateFile) EXPECT_FALSE(fixture::Exists(file));
+        EXPECT_EQ(2u, run.arrivals.size());
+      }
+      run.End();
+      if (kind == FileKind::PrivateFile) EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
+    }
+  }
+}
+
+TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
+  for (FileKind kind : KINDS) {
+    SCOPED_TRACE(KindName(kind));
+    PlayerRun run(kind);
+    session::FillPlaylist(run.host, 5);
+    WriteEarlierRun(run, A | R | RP | CL);
+    run.Set(L"wa_cur_page", 1);
+    run.Set(L"interval", 1);  // the timer runs when the user answers
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+
+    run.host.boxAnswer = IDYES;
+    EXPECT_EQ(0, run.host.Uninstall(run.host.mainWindow));
+    ASSERT_EQ(1u, run.host.boxes.size());
+    EXPECT_TRUE(run.Section().empty());
+    const std::string settingsAfterRemoval = run.host.ReadFile(run.SettingsFile());
+    EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile)) << "the player's own keys are left alone";
+
+    run.host.player.position = 1;
+    run.host.player.timeMs = 95000;
+    run.host.player.state = 3;
+    run.host.ClearLog();
+    run.host.SendToMain(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(LogMatches(run.host, {})) << "nothing is captured for a save that cannot write";
+    run.End();
+
+    EXPECT_EQ(settingsAfterRemoval, run.host.ReadFile(run.SettingsFile()));
+    EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
+    for (const std::wstring& file : {run.SettingsFile(), run.host.iniFile}) {
+      EXPECT_EQ(L"<missing>", run.host.ReadIni(file, L"Corvane", L"wa_cur_page"));
+      EXPECT_TRUE(fixture::SectionLines(file, L"Corvane").empty());
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// What the plug-in is for, end to end through the real DLL: the player closed
+// mid-entry comes back at the next start on the same entry, at the same time,
+// paused or playing as the options say. Two runs of the player, one after the
+// other; the second starts from the settings file the first left.
+#include <gtest/gtest.h>
+
+#include "run.h"
+#include "session.h"
+#include "state/settings.h"
+
+using namespace run;
+
+namespace {
+
+const DWORD DEFAULTS = OPTIONS_DEFAULT, RP = OPT_RESTORE_PAUSED, OOR = OPT_ONLY_ON_RESTART;
+const int PAUSED = 3, PLAYING = 1;
+
+struct RestoreCase {
+  const char* name;
+  FileKind kind;
+  DWORD options;
+  bool restart;       // the first run ends with the player's restart request, then the close
+  int reopenAt;       // where the player itself reopens its playlist at the second start
+  int secondEntries;  // the playlist at the second start
+  int wantState;
+  int wantTimeMs;
+  bool seeks;
+};
+
+const RestoreCase RESTORE_CASES[] = {
+    {"paused state restored", FileKind::PlayerIni, DEFAULTS | RP, false, 2, 5, PAUSED, 61000, true},
+    {"played on without restoring the pause", FileKind::PrivateFile, DEFAULTS, false, 2, 5, PLAYING, 61000, true},
+    // Only a restart captures then, the entry with it: the player's own position does not count.
+    {"entry captured at a restart", FileKind::PlayerIni, DEFAULTS | RP | OOR, true, 0, 5, PAUSED, 61000, true},
+    // The list changed: the entry is started and paused at once, and nothing seeks.
+    {"playlist changed", FileKind::PlayerIni, DEFAULTS | RP, false, 2, 6, PAUSED, 0, false},
+    {"playlist changed, pause not restored", FileKind::PrivateFile, DEFAULTS, false, 2, 6, PAUSED, 0, false},
+};
+
+// The first run: the user plays entry 3 of 5 for 1:01, pauses, and the player
+// closes and quits. Returns the settings file's bytes as the run left them.
+std::string FirstRun(const RestoreCase& c) {
+  PlayerRun run(c.kind);
+  session::FillPlaylist(run.host, 5);
+  run.Set(L"options", long(c.options));
+  EXPECT_TRUE(run.Start());
+  run.host.Pump();
+  run.host.SendToMain(WM_USER, 2, 121);
+  run.host.SendToMain(WM_COMMAND, 40045, 0);
+  run.host.player.Advance(61000);
+  run.host.SendToMain(WM_COMMAND, 40046, 0);
+  EXPECT_EQ(2, run.host.player.position);
+  EXPECT_EQ(61000, run.host.player.timeMs);
+  EXPECT_EQ(PAUSED, run.host.player.state);
+  if (c.restart) run.host.SendToMain(WM_USER, 0, 135);
+  run.host.SendToMain(WM_CLOSE, 0, 0);
+  run.End();
+  return run.host.ReadFile(run.SettingsFile());
+}
+
+TEST(Restore, TheSecondStartComesBackWhereTheFirstClosed) {
+  for (const RestoreCase& c : RESTORE_CASES) {
+    SCOPED_TRACE(std::string(c.name) + " (" + KindName(c.kind) + ")");
+    const std::string settings = FirstRun(c);
+    ASSERT_FALSE(settings.empty());
+
+    PlayerRun run(c.kind);
+    run.host.WriteFile(run.SettingsFile(), settings);
+    session::FillPlaylist(run.host, c.secondEntries);
+    run.host.player.position = c.reopenAt;
+    run.host.player.volume = 150;
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+
+    EXPECT_EQ(2, run.host.player.position);
+    EXPECT_EQ(c.wantState, run.host.player.state);
+    EXPECT_EQ(c.wantTimeMs, run.host.player.timeMs);
+    EXPECT_EQ(150, run.host.player.volume) << "the volume as it was before the start";
+    std::vector<sim::Request> seeks = run.host.Requests(106);
+    if (c.seeks) {
+      ASSERT_EQ(1u, seeks.size());
+      EXPECT_EQ(sim::Via::Posted, seeks[0].via);
+      EXPECT_EQ(61000u, seeks[0].wParam);
+    } else {
+      EXPECT_TRUE(seeks.empty()) << run.host.LogText();
+    }
+    run.End();
+  }
+}
+
+}  // namespace

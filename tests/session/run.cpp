@@ -1,0 +1,72 @@
+#include "run.h"
+
+#include <cstdlib>
+
+#include "host/host_codes.h"
+#include "session.h"
+
+namespace run {
+namespace {
+PlayerRun* active;
+
+const char* CloseTypeName(UINT message, LPARAM lParam) {
+  if (message == WM_CLOSE) return "close";
+  if (message == WM_ENDSESSION) return "end session";
+  if (message == WM_USER && lParam == HC_RESTART) return "restart";
+  return nullptr;
+}
+}  // namespace
+
+const char* const PLAYER_INI = "[Winamp]\r\nvolume=200\r\nshuffle=0\r\n[gen_other]\r\nkey=value\r\n";
+
+const Message CLOSE = {"close", WM_CLOSE, 0, 0};
+const Message RESTART = {"restart", WM_USER, 0, HC_RESTART};
+const Message SESSION_ENDING = {"end session", WM_ENDSESSION, 1, 0};
+const Message SESSION_NOT_ENDING = {"end session", WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF)};
+
+const char* KindName(FileKind kind) { return kind == FileKind::PlayerIni ? "player's INI" : "private corvane.ini"; }
+
+PlayerRun::PlayerRun(FileKind fileKind) : kind(fileKind) {
+  if (active) std::abort();  // one run at a time: the simulated player is one per thread
+  active = this;
+  host.WriteFile(host.iniFile, PLAYER_INI);
+  playerProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PlayerSide)));
+}
+
+PlayerRun::~PlayerRun() {
+  End();
+  if (IsWindow(host.mainWindow)) {
+    SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(playerProc_));
+  }
+  active = nullptr;
+}
+
+std::wstring PlayerRun::SettingsFile() const {
+  return kind == FileKind::PrivateFile ? host.iniDirectory + L"\\corvane.ini" : host.iniFile;
+}
+
+void PlayerRun::Set(const wchar_t* key, long value) { session::SetNumber(SettingsFile(), key, value); }
+
+std::vector<std::wstring> PlayerRun::Section() const { return fixture::SectionLines(SettingsFile(), L"Corvane"); }
+
+::testing::AssertionResult PlayerRun::Start() { return session::Start(host); }
+
+void PlayerRun::End() {
+  if (!host.module) return;
+  host.Quit();
+  for (UINT_PTR id : watch.Ids()) KillTimer(nullptr, id);
+  host.Pump();
+  host.Unload();
+  EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";
+}
+
+LRESULT CALLBACK PlayerRun::PlayerSide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PlayerRun* run = active;
+  if (const char* name = CloseTypeName(message, lParam)) {
+    run->arrivals.push_back({name, run->host.log.size(), run->Section()});
+  }
+  return CallWindowProcW(run->playerProc_, window, message, wParam, lParam);
+}
+
+}  // namespace run
