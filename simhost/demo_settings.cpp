@@ -77,10 +77,10 @@ void Session(const std::wstring& dll, bool privateFile) {
   const std::string beforeClose = host.ReadFile(chosen);
   host.SendToMain(WM_CLOSE, 0, 0);
   host.Pump();
-  demo::Show("WM_CLOSE", host);
-  if (host.ReadFile(chosen) == beforeClose) {
-    std::printf("  the close wrote nothing: these are the keys of the last periodic save\n");
-  }
+  demo::Show("WM_CLOSE with the player on entry 2 at 1:02, playing", host);
+  std::printf(host.ReadFile(chosen) != beforeClose
+                  ? "  the close captured the player's state and wrote:\n"
+                  : "  the close left the file as the last periodic save wrote it:\n");
   PrintSection(privateFile ? "corvane.ini" : "winamp.ini ", chosen);
 
   host.Quit();
