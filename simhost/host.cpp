@@ -161,6 +161,38 @@ LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(boxHook, code, wParam, lParam);
 }
 
+// A hook on every message's return would slow every message the player handles,
+// and with it the plug-in's benchmarks: it is in place only while a top-level
+// dialog exists.
+HHOOK dialogWatch;
+int openDialogs;
+
+bool IsTopLevelDialog(HWND window) {
+  wchar_t cls[16];
+  return GetClassNameW(window, cls, 16) && lstrcmpW(cls, L"#32770") == 0 &&
+         !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD);
+}
+
+LRESULT CALLBACK DialogWatchProc(int code, WPARAM wParam, LPARAM lParam) {
+  HWND window = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_CREATEWND) {
+    const CBT_CREATEWNDW* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
+    bool child = (create->lpcs->style & WS_CHILD) != 0;
+    wchar_t cls[16];
+    if (!child && GetClassNameW(window, cls, 16) && lstrcmpW(cls, L"#32770") == 0) {
+      if (openDialogs++ == 0 && !boxHook) {
+        boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, BoxHookProc, nullptr, GetCurrentThreadId());
+      }
+    }
+  } else if (code == HCBT_DESTROYWND && openDialogs > 0 && IsTopLevelDialog(window)) {
+    if (--openDialogs == 0 && boxHook) {
+      UnhookWindowsHookEx(boxHook);
+      boxHook = nullptr;
+    }
+  }
+  return CallNextHookEx(dialogWatch, code, wParam, lParam);
+}
+
 std::wstring MakeTempFolder() {
   wchar_t base[MAX_PATH];
   GetTempPathW(MAX_PATH, base);
@@ -200,16 +232,21 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   iniDirectory = MakeTempFolder();
   iniFile = iniDirectory + L"\\winamp.ini";
   CreateWindows();
-  boxHook = SetWindowsHookExW(WH_CALLWNDPROCRET, BoxHookProc, nullptr, GetCurrentThreadId());
+  dialogWatch = SetWindowsHookExW(WH_CBT, DialogWatchProc, nullptr, GetCurrentThreadId());
 }
 
 Host::~Host() {
-  if (module) FreeLibrary(module);
-  if (boxHook) UnhookWindowsHookEx(boxHook);
-  boxHook = nullptr;
+  // The windows go first: a plug-in still subclassing the main window must be
+  // loaded while the window is destroyed.
   DestroyWindow(playlistWindow);
   DestroyWindow(mainWindow);
   Pump();
+  if (module) FreeLibrary(module);
+  if (dialogWatch) UnhookWindowsHookEx(dialogWatch);
+  if (boxHook) UnhookWindowsHookEx(boxHook);
+  dialogWatch = nullptr;
+  boxHook = nullptr;
+  openDialogs = 0;
   pending.active = false;
   current = nullptr;
   RemoveFolder(iniDirectory);
