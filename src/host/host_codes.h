@@ -38,6 +38,10 @@ enum HostCode : int {
 
 const WPARAM VOLUME_QUERY = (WPARAM)-666;
 
+// Answers of HC_GET_PLAY_STATE; any other answer means playing.
+const LRESULT PLAY_STATE_STOPPED = 0;
+const LRESULT PLAY_STATE_PAUSED = 3;
+
 // Host versions that change the interface.
 const DWORD HOST_VERSION_UNKNOWN = 0xFFFFFFFF;
 const DWORD HOST_VERSION_OLDEST = 0x5050;     // 5.5

@@ -32,7 +32,8 @@ bool SavedTimeApplies(int length) {
 }  // namespace
 
 void ApplyStartPaused(void) {
-  if (HasOption(OPT_AUTOPLAY) && HasOption(OPT_START_PAUSED) && AskHost(HC_GET_PLAY_STATE, 0) != 3) {
+  if (HasOption(OPT_AUTOPLAY) && HasOption(OPT_START_PAUSED) &&
+      AskHost(HC_GET_PLAY_STATE, 0) != PLAY_STATE_PAUSED) {
     SendCommand(HostWindow(), CMD_PAUSE);
   }
 }
@@ -69,7 +70,7 @@ void RunStartupSequence(void) {
     if (HasOption(OPT_START_OF_LIST)) s.SavedState.track = 0;
 
     if ((HasOption(OPT_AUTOPLAY) || HasOption(OPT_RESTORE_POSITION)) && length != 0) {
-      if (AskHost(HC_GET_PLAY_STATE, 0) == 0) {
+      if (AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) {
         // Started and paused at once; the posted seek and play below follow.
         AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
         SendCommand(HostWindow(), CMD_PLAY);

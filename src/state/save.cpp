@@ -9,10 +9,6 @@ bool finalSaveDone;
 UINT_PTR saveTimer;
 bool saveTimerBusy;
 
-// Answers of HC_GET_PLAY_STATE.
-const LRESULT PLAY_STATE_STOPPED = 0;
-const LRESULT PLAY_STATE_PAUSED = 3;
-
 // The argument the player expects with its own save requests.
 const WPARAM HOST_SAVE_ARGUMENT = 2;
 
