@@ -227,6 +227,15 @@ void RemoveFolder(const std::wstring& folder) {
 
 Host* Current() { return current; }
 
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = name;
+  // A second registration fails with ERROR_CLASS_ALREADY_EXISTS, which is fine.
+  RegisterClassW(&wc);
+}
+
 Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   current = this;
   iniDirectory = MakeTempFolder();
@@ -253,20 +262,9 @@ Host::~Host() {
 }
 
 void Host::CreateWindows() {
-  static bool registered;
-  if (!registered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PlayerWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"SimPlayerMain";
-    RegisterClassW(&wc);
-    wc.lpszClassName = L"SimPlayerPlaylist";
-    RegisterClassW(&wc);
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = L"SimPlayerChild";
-    RegisterClassW(&wc);
-    registered = true;
-  }
+  RegisterWindowClass(L"SimPlayerMain", PlayerWindowProc);
+  RegisterWindowClass(L"SimPlayerPlaylist", PlayerWindowProc);
+  RegisterWindowClass(L"SimPlayerChild", DefWindowProcW);
   mainWindow = CreateWindowExW(0, L"SimPlayerMain", L"Simulated player", WS_OVERLAPPEDWINDOW, 0, 0, 400, 200,
                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   childWindow = CreateWindowExW(0, L"SimPlayerChild", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, mainWindow, nullptr,

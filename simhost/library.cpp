@@ -90,15 +90,7 @@ LRESULT CALLBACK LibraryProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 HWND LibraryWindowFor(Host* host) {
   if (!host->library.present) return nullptr;
   if (host->libraryWindow && IsWindow(host->libraryWindow)) return host->libraryWindow;
-  static bool registered;
-  if (!registered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = LibraryProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"SimMediaLibrary";
-    RegisterClassW(&wc);
-    registered = true;
-  }
+  RegisterWindowClass(L"SimMediaLibrary", LibraryProc);
   // Owned by the main window, so it goes when the player's window goes.
   host->libraryWindow = CreateWindowExW(0, L"SimMediaLibrary", L"Media Library", WS_OVERLAPPED, 0, 0, 100, 100,
                                         host->mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);

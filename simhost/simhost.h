@@ -207,6 +207,9 @@ Host* Current();
 // The media library's window for `host`, created on first use (library.cpp).
 HWND LibraryWindowFor(Host* host);
 
+// Registers a window class of this program once; later calls do nothing.
+void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
+
 // gen_corvane.dll beside the running program.
 std::wstring PluginPath();
 std::string Narrow(const std::wstring& text);

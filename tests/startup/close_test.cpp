@@ -45,15 +45,7 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 HWND CreatePage(HWND owner) {
-  static bool registered;
-  if (!registered) {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = PageProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TestOptionsPage";
-    RegisterClassW(&wc);
-    registered = true;
-  }
+  sim::RegisterWindowClass(L"TestOptionsPage", PageProc);
   return CreateWindowExW(0, L"TestOptionsPage", L"", WS_POPUP, 0, 0, 10, 10, owner, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
 }
