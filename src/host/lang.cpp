@@ -1,8 +1,9 @@
 #include "lang.h"
 
-#include "host_codes.h"
-#include "plugin/descriptor.h"
-#include "plugin/text.h"
+#include "base/host_codes.h"
+#include "base/module.h"
+#include "base/text.h"
+#include "base/version.h"
 #include "resources/resource.h"
 
 namespace {

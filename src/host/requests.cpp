@@ -1,6 +1,6 @@
 #include "requests.h"
 
-#include "plugin/descriptor.h"
+#include "base/module.h"
 
 LRESULT AskHost(int code, WPARAM argument) { return SendMessageW(HostWindow(), WM_USER, argument, code); }
 void PostHost(int code, WPARAM argument) { PostMessageW(HostWindow(), WM_USER, argument, code); }

@@ -1,6 +1,6 @@
 #include "services.h"
 
-#include "host_codes.h"
+#include "base/host_codes.h"
 
 namespace {
 ServiceObject* serviceManager;

@@ -1,17 +1,15 @@
 #include "descriptor.h"
 
-int PluginInit(void);
-void PluginConfig(void);
-void PluginQuit(void);
+#include "base/module.h"
+#include "lifecycle.h"
 
 namespace {
 PluginDescriptor descriptor = {
     GP_DESCRIPTOR_VERSION, PLUGIN_BUILTIN_DESCRIPTION, PluginInit, PluginConfig, PluginQuit, nullptr, nullptr,
 };
-HINSTANCE pluginInstance;
 }  // namespace
 
-PluginDescriptor* Descriptor(void) { return &descriptor; }
-HWND HostWindow(void) { return descriptor.hostWindow; }
-HINSTANCE PluginInstance(void) { return pluginInstance; }
-void SetPluginInstance(HINSTANCE instance) { pluginInstance = instance; }
+PluginDescriptor* Descriptor(void) {
+  BindHostWindow(&descriptor.hostWindow);
+  return &descriptor;
+}

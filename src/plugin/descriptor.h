@@ -1,8 +1,9 @@
-// The record through which the player reaches the plug-in, and the module-wide
-// facts taken from it.
+// The record through which the player reaches the plug-in.
 #pragma once
 #include <windows.h>
 #include <stddef.h>
+
+#include "base/version.h"
 
 // Layout fixed by the player's general-purpose plug-in interface.
 struct PluginDescriptor {
@@ -25,15 +26,8 @@ static_assert(offsetof(PluginDescriptor, instance) == 24, "");
 
 const int GP_DESCRIPTOR_VERSION = 0x10;
 
-#define PLUGIN_VERSION_A "2.5.3"
-#define PLUGIN_VERSION_W L"2.5.3"
 #define PLUGIN_BUILTIN_DESCRIPTION "Corvane v" PLUGIN_VERSION_A
 
+// The one descriptor. The player asks for it before anything else, so this is
+// also where the module learns where its host window will be filled in.
 PluginDescriptor* Descriptor(void);
-
-// The player's main window: the target of every request.
-HWND HostWindow(void);
-
-// The plug-in's own module instance, copied from the descriptor by PluginInit.
-HINSTANCE PluginInstance(void);
-void SetPluginInstance(HINSTANCE instance);

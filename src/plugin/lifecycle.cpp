@@ -1,22 +1,23 @@
 #include "lifecycle.h"
 
+#include "base/host_codes.h"
+#include "base/host_info.h"
+#include "base/module.h"
+#include "base/text.h"
 #include "descriptor.h"
-#include "host/host_codes.h"
 #include "host/lang.h"
 #include "host/requests.h"
 #include "host/services.h"
-#include "host_info.h"
 #include "resources/resource.h"
 #include "startup/hook.h"
+#include "startup/message.h"
 #include "startup/sequence.h"
 #include "state/save.h"
 #include "state/settings.h"
-#include "text.h"
 
 namespace {
 const size_t DESCRIPTION_CAPACITY = 260;
 char description[DESCRIPTION_CAPACITY];
-int startupMessage = -1;
 
 bool HostTooOld(void) {
   if (GetHostVersion(HostWindow()) >= HOST_VERSION_OLDEST) return false;
@@ -38,15 +39,13 @@ void LocaliseDescription(void) {
 
 void StartAutoplay(void) {
   if (HasOption(OPT_DELAY_AUTOPLAY)) {
-    PostHost(startupMessage, STARTUP_RUN_DELAYED);
+    PostHost(StartupMessage(), STARTUP_RUN_DELAYED);
     return;
   }
   RunStartupSequence();
-  if (IsCurrentEntryWma()) PostHost(startupMessage, STARTUP_REPEAT_SEEK);
+  if (IsCurrentEntryWma()) PostHost(StartupMessage(), STARTUP_REPEAT_SEEK);
 }
 }  // namespace
-
-int StartupMessage(void) { return startupMessage; }
 
 int PluginInit(void) {
   if (HostTooOld()) return 1;
@@ -62,7 +61,7 @@ int PluginInit(void) {
   StartLanguageSupport();
   LocaliseDescription();
 
-  startupMessage = int(AskHost(HC_REGISTER_NAME, reinterpret_cast<WPARAM>(STARTUP_MESSAGE_NAME)));
+  RegisterStartupMessage();
 
   ChooseSettingsFile();
   LoadSettings();

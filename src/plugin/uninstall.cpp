@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "descriptor.h"
+#include "base/module.h"
 #include "host/lang.h"
 #include "resources/resource.h"
 #include "state/settings.h"

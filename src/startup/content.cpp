@@ -1,6 +1,6 @@
 #include "content.h"
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
 #include "host/requests.h"
 #include "library.h"
 #include "state/settings.h"

@@ -1,9 +1,9 @@
 #include "hook.h"
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
+#include "base/module.h"
 #include "host/requests.h"
-#include "plugin/descriptor.h"
-#include "plugin/lifecycle.h"
+#include "message.h"
 #include "sequence.h"
 #include "state/save.h"
 #include "state/settings.h"

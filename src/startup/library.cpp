@@ -1,7 +1,7 @@
 #include "library.h"
 
 #include "content.h"
-#include "host/host_codes.h"
+#include "base/host_codes.h"
 #include "host/requests.h"
 #include "state/settings.h"
 

@@ -1,10 +1,10 @@
 #include "sequence.h"
 
 #include "content.h"
-#include "host/host_codes.h"
+#include "base/host_codes.h"
+#include "base/module.h"
+#include "base/text.h"
 #include "host/requests.h"
-#include "plugin/descriptor.h"
-#include "plugin/text.h"
 #include "state/settings.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "save.h"
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
 #include "host/requests.h"
 #include "settings.h"
 

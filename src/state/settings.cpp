@@ -2,11 +2,11 @@
 
 #include <shlwapi.h>
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
+#include "base/host_info.h"
+#include "base/module.h"
+#include "base/text.h"
 #include "host/requests.h"
-#include "plugin/descriptor.h"
-#include "plugin/host_info.h"
-#include "plugin/text.h"
 
 namespace {
 SettingsRecord settings = {OPTIONS_DEFAULT, {-1, -1, -1}, 0, 0, {0}, {0}, 250, 0};

@@ -2,7 +2,8 @@
 // directly with the plug-in's code and resources linked into this program.
 #include <gtest/gtest.h>
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
+#include "base/module.h"
 #include "host/lang.h"
 #include "host/services.h"
 #include "plugin/descriptor.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
 #include "session.h"
 
 namespace run {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_codes.h"
+#include "base/host_codes.h"
 #include "plugin/descriptor.h"
 #include "simhost.h"
 #include "startup/hook.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "plugin/convert.h"
-#include "plugin/text.h"
+#include "base/convert.h"
+#include "base/text.h"
 #include "simhost.h"
 
 namespace {

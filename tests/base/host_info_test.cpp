@@ -3,8 +3,8 @@
 // asked once per module, so each program plays one player version.
 #include <gtest/gtest.h>
 
+#include "base/host_info.h"
 #include "plugin/descriptor.h"
-#include "plugin/host_info.h"
 #include "simhost.h"
 
 using namespace sim;

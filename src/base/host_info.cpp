@@ -1,7 +1,7 @@
 #include "host_info.h"
 
 #include "convert.h"
-#include "host/host_codes.h"
+#include "host_codes.h"
 #include "text.h"
 
 namespace {

@@ -1,0 +1,14 @@
+// The plug-in module's two facts from the player: its main window, the target
+// of every request, and the module's own instance.
+#pragma once
+#include <windows.h>
+
+// The player fills its main window into the descriptor after loading the module
+// and before initialisation; the descriptor's owner names that field here, so
+// the window is always read as the player left it.
+void BindHostWindow(const HWND* field);
+HWND HostWindow(void);
+
+// The plug-in's own module instance, copied from the descriptor by initialisation.
+HINSTANCE PluginInstance(void);
+void SetPluginInstance(HINSTANCE instance);

@@ -1,0 +1,11 @@
+// The plug-in's own message: a player code registered for the name "corvane",
+// posted to the player's main window with a step number, and caught by the hook.
+#pragma once
+
+// StartupMessage steps (wParam of the plug-in's own message).
+enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1, STARTUP_CHAIN_END = 2 };
+
+// Asks the player for the code of the name "corvane".
+void RegisterStartupMessage(void);
+// The player's code for the name "corvane"; -1 before registration.
+int StartupMessage(void);
