@@ -8,6 +8,7 @@
 #include "host/lang.h"
 #include "host/requests.h"
 #include "host/services.h"
+#include "options_page.h"
 #include "resources/resource.h"
 #include "startup/hook.h"
 #include "startup/message.h"
@@ -65,6 +66,7 @@ int PluginInit(void) {
 
   ChooseSettingsFile();
   LoadSettings();
+  RegisterOptionsPage();
 
   // The posted messages of the trigger reach the hook: the message loop only
   // delivers them after this routine has returned.
@@ -74,6 +76,9 @@ int PluginInit(void) {
   return 0;
 }
 
-void PluginConfig(void) {}
+void PluginConfig(void) { OpenOptionsPrefs(); }
 
-void PluginQuit(void) { RemoveMainWindowHook(); }
+void PluginQuit(void) {
+  RemoveMainWindowHook();
+  RemoveOptionsPage();
+}

@@ -60,7 +60,9 @@ TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
     EXPECT_EQ(saved, run.arrivals[0].section) << "written before the message was passed on";
 
     run.End();
-    EXPECT_EQ(saved, run.Section()) << "the quit writes nothing";
+    std::vector<std::wstring> afterQuit = saved;
+    afterQuit.push_back(L"wa_cur_page=0");
+    EXPECT_EQ(afterQuit, run.Section()) << "the quit writes the options page's tab and nothing else";
     if (kind == FileKind::PrivateFile) EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
   }
 }

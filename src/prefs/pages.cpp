@@ -1,0 +1,158 @@
+#include "base/convert.h"
+#include "base/host_codes.h"
+#include "base/host_info.h"
+#include "base/text.h"
+#include "framework.h"
+
+namespace {
+const int MAX_TAB_COUNT = 0x7FFF;
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+void StoreWideName(PageRecord* page, const wchar_t* name) {
+  auto buffer = reinterpret_cast<wchar_t*>(page->nameBuffer);
+  size_t length = TextCopy(buffer, PAGE_NAME_CAPACITY_W, name);
+  // A name cut inside a surrogate pair would end on half a character.
+  if (length == PAGE_NAME_CAPACITY_W - 1 && IsHighSurrogate(buffer[length - 1])) buffer[length - 1] = 0;
+}
+
+void StoreNarrowName(PageRecord* page, const wchar_t* name) {
+  const char* narrow = ToNarrow(name);
+  auto buffer = reinterpret_cast<char*>(page->nameBuffer);
+  // Cut after the last whole character that fits: a lead byte alone would
+  // swallow the terminator when the player reads the name.
+  const char* end = narrow;
+  for (;;) {
+    const char* next = CharNextA(end);
+    if (next == end || next - narrow > PAGE_NAME_CAPACITY_A - 1) break;
+    end = next;
+  }
+  size_t bytes = size_t(end - narrow);
+  for (size_t i = 0; i < bytes; ++i) buffer[i] = narrow[i];
+  buffer[bytes] = 0;
+}
+
+// Room for one more page pointer; false when the array cannot grow.
+bool GrowPages(PrefsFramework* table) {
+  auto grown = static_cast<PageRecord**>(PrefsRealloc(table->pages, sizeof(PageRecord*) * (table->pageCount + 1)));
+  if (!grown) return false;
+  table->pages = grown;
+  return true;
+}
+
+void FreeTabNames(PageRecord* page) {
+  if (!page->tabs) return;
+  for (int e = 0; e < TabCountOf(page); ++e) {
+    PrefsFree(page->tabs[e].name);
+    page->tabs[e].name = nullptr;
+  }
+}
+}  // namespace
+
+int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
+                         int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
+                         TabDialogCreator creator) {
+  // Checked before anything is made: the arguments may come from another module.
+  if (!tabs || tabCount < 1 || tabCount > MAX_TAB_COUNT) return -1;
+  PrefsFramework* table = AttachPrefsFramework(hostWindow);
+  if (!table) return -1;
+  if (!OwnsPrefsTable(table)) {
+    int index = table->addPage(hostWindow, instance, dialogId, name, tabs, tabCount, placement, notify, expand,
+                               creator);
+    if (index >= 0) CountSharedPage();
+    return index;
+  }
+
+  if (!GrowPages(table)) return -1;
+  DWORD version = GetHostVersion(hostWindow);
+  auto page = static_cast<PageRecord*>(PrefsAlloc(sizeof(PageRecord)));
+  if (!page) return -1;
+  table->pages[table->pageCount] = page;
+
+  page->placement = placement;
+  page->tabCountAndItemParam = DWORD(tabCount & 0xFFFF) << 16;
+  int startTab = 0;
+  if (notify) {
+    page->notifyCallback = notify;
+    if (tabCount > 1) {
+      notify(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_ASK, reinterpret_cast<LPARAM>(&startTab),
+             table->pageCount + 1);
+    }
+  }
+  page->expandCallback = expand;
+  page->dialogCreator = creator;
+  page->tabs = tabs;
+  page->tabAndDialogId = (DWORD(startTab & 0xFFFF) << 16) | DWORD(dialogId & 0xFFFF);
+  page->instance = instance;
+  page->dialogId = dialogId & 0xFFFF;
+  if (version >= HOST_VERSION_WIDE_NAMES) StoreWideName(page, name);
+  else StoreNarrowName(page, name);
+  page->name = page->nameBuffer;
+  // One tab needs no container: the player creates the page from its template
+  // with that tab's own procedure.
+  page->dialogProc = tabCount == 1 ? tabs[0].dialogProc : PageDialogProc;
+
+  SendMessageW(hostWindow, WM_USER, reinterpret_cast<WPARAM>(page),
+               version >= HOST_VERSION_WIDE_NAMES ? HC_ADD_PAGE_W : HC_ADD_PAGE_A);
+  table->pageCount += 1;
+  PlaceInOpenPrefsDialogs(table->pageCount - 1);
+  return table->pageCount - 1;
+}
+
+void __cdecl OpenPrefsPage(int index, HWND hostWindow, int tab) {
+  PrefsFramework* table = CurrentPrefsTable();
+  if (!table || index < 0 || index >= table->pageCount) return;
+  if (!OwnsPrefsTable(table)) {
+    table->openPage(index, hostWindow, tab);
+    return;
+  }
+  PageRecord* page = PageAt(table, index);
+  if (!page) return;
+  if (tab != -1) SetCurrentTab(page, tab);
+  // The player shows the page before this returns, so its tab control is set up.
+  SendMessageW(hostWindow, WM_USER, reinterpret_cast<WPARAM>(page), HC_OPEN_PREFS);
+  if (tab != -1 && IsPrefsPageShown(table, index)) {
+    SendMessageW(table->tabWindow, TCM_SETCURSEL, WPARAM(tab), 0);
+    SelectPrefsTab(index);
+  }
+}
+
+void __cdecl RemovePrefsPages(HWND hostWindow) {
+  KeepLoadedWhilePagesShared();
+  PrefsFramework* table = CurrentPrefsTable();
+  // A user never tears down: its pages go with the owner's teardown.
+  if (!OwnsPrefsTable(table)) return;
+
+  for (int i = 0; i < table->pageCount; ++i) {
+    PageRecord* page = table->pages ? table->pages[i] : nullptr;
+    if (!page) continue;
+    SendMessageW(hostWindow, WM_USER, reinterpret_cast<WPARAM>(page), HC_REMOVE_PAGE);
+    if (page->notifyCallback && TabCountOf(page) > 1) {
+      page->notifyCallback(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_TELL, CurrentTabOf(page), i);
+    }
+    FreeTabNames(page);
+    // Emptied first: a callback of a later page may still look at the table.
+    table->pages[i] = nullptr;
+    PrefsFree(page);
+  }
+  ReleaseHostDialogs();
+
+  HWND holder = PrefsTableWindow();
+  if (IsWindow(holder) && GetPropW(holder, PREFS_TABLE_PROPERTY) == table) RemovePropW(holder, PREFS_TABLE_PROPERTY);
+  PrefsFree(table->pages);
+  PrefsFree(table);
+  ForgetPrefsTable();
+}
+
+void __cdecl SetPrefsTabName(int index, int tab, const wchar_t* caption) {
+  PageRecord* page = PageAt(CurrentPrefsTable(), index);
+  if (!page || !page->tabs || tab < 0 || tab >= TabCountOf(page)) return;
+  TabEntry& entry = page->tabs[tab];
+  PrefsFree(entry.name);
+  entry.name = nullptr;
+  size_t length = caption ? size_t(lstrlenW(caption)) : 0;
+  auto copy = static_cast<wchar_t*>(PrefsAlloc((length + 2) * sizeof(wchar_t)));
+  if (!copy) return;
+  TextCopy(copy, length + 1, caption);
+  entry.name = copy;
+}

@@ -1,0 +1,84 @@
+#include "framework.h"
+
+namespace {
+// This module's view of the shared framework.
+PrefsFramework* table;
+HWND tableWindow;   // where "PFsW" was found or set
+bool owner;
+int sharedPages;    // pages this module registered through another module's table
+
+PrefsFramework* PublishNewTable(HWND hostWindow) {
+  HWND holder = GetWindow(hostWindow, GW_CHILD);
+  if (!holder) return nullptr;
+  // The player's dialogs pass through the framework from before the table exists.
+  InterceptHostDialogs();
+  auto created = static_cast<PrefsFramework*>(PrefsAlloc(sizeof(PrefsFramework)));
+  if (created) {
+    created->addPage = AddPrefsPage;
+    created->openPage = OpenPrefsPage;
+    created->removePages = RemovePrefsPages;
+    created->dialogHook = PrefsDialogHook;
+    if (SetPropW(holder, PREFS_TABLE_PROPERTY, created)) {
+      tableWindow = holder;
+      owner = true;
+      return created;
+    }
+    PrefsFree(created);
+  }
+  // A table nobody can find would be a second framework: none at all is better.
+  ReleaseHostDialogs();
+  return nullptr;
+}
+}  // namespace
+
+PrefsFramework* AttachPrefsFramework(HWND hostWindow) {
+  if (PrefsFramework* current = CurrentPrefsTable()) return current;
+  HWND holder = GetWindow(hostWindow, GW_CHILD);
+  if (auto found = static_cast<PrefsFramework*>(holder ? GetPropW(holder, PREFS_TABLE_PROPERTY) : nullptr)) {
+    table = found;
+    tableWindow = holder;
+    owner = false;
+    return table;
+  }
+  if (!IsWindow(hostWindow)) return nullptr;
+  table = PublishNewTable(hostWindow);
+  return table;
+}
+
+PrefsFramework* CurrentPrefsTable(void) {
+  // The owner frees its table only in its own teardown, so its pointer needs no check.
+  if (!table || owner) return table;
+  if (!IsWindow(tableWindow) || GetPropW(tableWindow, PREFS_TABLE_PROPERTY) != table) {
+    table = nullptr;
+    tableWindow = nullptr;
+  }
+  return table;
+}
+
+bool OwnsPrefsTable(const PrefsFramework* candidate) { return candidate && owner && candidate == table; }
+
+void ForgetPrefsTable(void) {
+  table = nullptr;
+  tableWindow = nullptr;
+  owner = false;
+}
+
+HWND PrefsTableWindow(void) { return tableWindow; }
+
+void CountSharedPage(void) { ++sharedPages; }
+
+void KeepLoadedWhilePagesShared(void) {
+  if (owner || sharedPages == 0 || !table) return;
+  // Once the holder window is gone nobody can tell whether the owner has torn
+  // down yet; staying loaded is the safe answer.
+  bool stillShared = !IsWindow(tableWindow) || GetPropW(tableWindow, PREFS_TABLE_PROPERTY) == table;
+  if (!stillShared) return;
+  HMODULE self;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                     reinterpret_cast<LPCWSTR>(&AddPrefsPage), &self);
+}
+
+PageRecord* PageAt(const PrefsFramework* from, int index) {
+  if (!from || index < 0 || index >= from->pageCount || !from->pages) return nullptr;
+  return from->pages[index];
+}
