@@ -175,6 +175,9 @@ bool IsTopLevelDialog(HWND window) {
 
 LRESULT CALLBACK DialogWatchProc(int code, WPARAM wParam, LPARAM lParam) {
   HWND window = reinterpret_cast<HWND>(wParam);
+  // Whoever destroys the Preferences dialog or its page (a plug-in's procedure
+  // may stand in front of the player's), the player forgets them here.
+  if (code == HCBT_DESTROYWND && current) current->WindowGoing(window);
   if (code == HCBT_CREATEWND) {
     const CBT_CREATEWNDW* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
     bool child = (create->lpcs->style & WS_CHILD) != 0;
@@ -245,11 +248,13 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
 }
 
 Host::~Host() {
-  // The windows go first: a plug-in still subclassing the main window must be
-  // loaded while the window is destroyed.
+  // The windows go first: a plug-in still subclassing the main window, or whose
+  // page the Preferences dialog shows, must be loaded while they are destroyed.
+  if (prefsDialog) DestroyWindow(prefsDialog);
   DestroyWindow(playlistWindow);
   DestroyWindow(mainWindow);
   Pump();
+  for (auto plugin = plugins.rbegin(); plugin != plugins.rend(); ++plugin) (*plugin)->Unload();
   if (module) FreeLibrary(module);
   if (dialogWatch) UnhookWindowsHookEx(dialogWatch);
   if (boxHook) UnhookWindowsHookEx(boxHook);
@@ -273,19 +278,44 @@ void Host::CreateWindows() {
                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
+namespace {
+
+// The player's sequence for one module: its descriptor, the version, then the
+// window and instance filled in. Null (with the reason in `errors`) when unusable.
+GeneralPurposeRecord* DescriptorOf(HMODULE module, HWND mainWindow, std::vector<std::string>* errors) {
+  using GetRecord = GeneralPurposeRecord* (*)(void);
+  auto get = reinterpret_cast<GetRecord>(GetProcAddress(module, "winampGetGeneralPurposePlugin"));
+  if (!get) {
+    errors->push_back("no winampGetGeneralPurposePlugin export");
+    return nullptr;
+  }
+  GeneralPurposeRecord* record = get();
+  if (!record || record->version != 0x10) {
+    errors->push_back("descriptor missing or not version 0x10");
+    return nullptr;
+  }
+  record->hostWindow = mainWindow;
+  record->instance = module;
+  return record;
+}
+
+int UninstallModule(HMODULE module, HWND owner) {
+  using Uninstall = int (*)(HINSTANCE, HWND, int);
+  auto entry = reinterpret_cast<Uninstall>(GetProcAddress(module, "winampUninstallPlugin"));
+  return entry ? entry(module, owner, 0) : -1;
+}
+
+}  // namespace
+
 bool Host::Load(const std::wstring& path) {
   module = LoadLibraryW(path.c_str());
   if (!module) {
     loadErrors.push_back("LoadLibraryW failed");
     return false;
   }
-  using GetRecord = GeneralPurposeRecord* (*)(void);
-  auto get = reinterpret_cast<GetRecord>(GetProcAddress(module, "winampGetGeneralPurposePlugin"));
-  if (!get) {
-    loadErrors.push_back("no winampGetGeneralPurposePlugin export");
-    return false;
-  }
-  return Attach(get(), module);
+  GeneralPurposeRecord* record = DescriptorOf(module, mainWindow, &loadErrors);
+  if (record) descriptor = record;
+  return record != nullptr;
 }
 
 bool Host::Attach(GeneralPurposeRecord* record, HINSTANCE instance) {
@@ -299,15 +329,45 @@ bool Host::Attach(GeneralPurposeRecord* record, HINSTANCE instance) {
   return true;
 }
 
+Plugin* Host::LoadPlugin(const std::wstring& path) {
+  HMODULE loaded = LoadLibraryW(path.c_str());
+  if (!loaded) {
+    loadErrors.push_back("LoadLibraryW failed");
+    return nullptr;
+  }
+  GeneralPurposeRecord* record = DescriptorOf(loaded, mainWindow, &loadErrors);
+  if (!record) {
+    FreeLibrary(loaded);
+    return nullptr;
+  }
+  plugins.emplace_back(new Plugin);
+  Plugin* plugin = plugins.back().get();
+  plugin->path = path;
+  plugin->module = loaded;
+  plugin->descriptor = record;
+  return plugin;
+}
+
+int Plugin::Uninstall(HWND owner) { return UninstallModule(module, owner); }
+
+void Plugin::Unload() {
+  if (module) FreeLibrary(module);
+  module = nullptr;
+  descriptor = nullptr;
+}
+
+std::wstring Host::CopyOfPlugin(const std::wstring& fileName) const {
+  std::wstring folder = iniDirectory + L"\\Plugins";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::wstring path = folder + L"\\" + fileName;
+  return CopyFileW(PluginPath().c_str(), path.c_str(), FALSE) ? path : std::wstring();
+}
+
 int Host::Init() { return descriptor->init(); }
 void Host::Config() { descriptor->config(); }
 void Host::Quit() { descriptor->quit(); }
 
-int Host::Uninstall(HWND owner) {
-  using Uninstall = int (*)(HINSTANCE, HWND, int);
-  auto entry = reinterpret_cast<Uninstall>(GetProcAddress(module, "winampUninstallPlugin"));
-  return entry ? entry(module, owner, 0) : -1;
-}
+int Host::Uninstall(HWND owner) { return UninstallModule(module, owner); }
 
 void Host::Unload() {
   if (module) FreeLibrary(module);

@@ -164,6 +164,10 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case 252: p.shuffle = wParam != 0; return 0;
     case 260: return reinterpret_cast<LRESULT>(playlistWindow);
     case 298: FormatTitle(*this, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
+    case 332:
+    case 1332:
+    case 333:
+    case 380: return PrefsRequest(int(lParam), wParam);
     case 334: narrow = Narrow(iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
     case 335: narrow = Narrow(iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
     case 1334: wide = iniFile; return reinterpret_cast<LRESULT>(wide.c_str());

@@ -3,9 +3,11 @@
 // is logged, marked sent or posted, so that tests compare whole sequences.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +114,51 @@ struct MediaLibrary {
   int freesOfUnknown = 0;             // free requests for a query record never run
 };
 
+// A page a plug-in registered in the Preferences dialog (codes 332 and 1332).
+// The player reads only the record's first 28 bytes.
+const size_t PAGE_RECORD_BYTES = 28;
+const int FIRST_PAGE_PARAMETER = 60;  // tree item parameters below belong to the player's own items
+struct PrefsPage {
+  const void* record;  // stays at its address until removed (code 333)
+  bool wide;           // code 1332: the name is UTF-16, else in the ANSI code page
+  int parameter;       // FIRST_PAGE_PARAMETER + n for the host's n-th registration, never reused
+  HTREEITEM item;      // as inserted while the dialog is open, else 0
+};
+
+// One page dialog the player created, as it handed it over.
+struct PageShown {
+  HINSTANCE instance;
+  int dialogId;                   // the template id passed (low 16 bits of the record's)
+  DLGPROC dialogProc;
+  HWND parent;                    // the Preferences dialog
+  BYTE seen[PAGE_RECORD_BYTES];   // the copy of the record the creation parameter pointed at
+  const void* creationParameter;  // its address
+  int parameter;                  // the page's tree item parameter
+  HWND window;                    // what CreateDialogParamW returned
+};
+
+// An item of the Preferences tree as read back from the tree view.
+struct PrefsTreeItem {
+  HTREEITEM item;
+  HTREEITEM parent;  // 0 for a root item
+  int depth;         // 0 for a root item
+  LPARAM parameter;
+  std::wstring text;
+};
+
+// A further general-purpose plug-in loaded into the same player.
+struct Plugin {
+  std::wstring path;
+  HMODULE module = nullptr;
+  GeneralPurposeRecord* descriptor = nullptr;
+
+  int Init() { return descriptor->init(); }
+  void Config() { descriptor->config(); }
+  void Quit() { descriptor->quit(); }
+  int Uninstall(HWND owner);
+  void Unload();  // FreeLibrary; module and descriptor become 0
+};
+
 struct HostOptions {
   DWORD version = 0x5066;
   // Answer of code 3025 instead of the service manager (0 or 1 mean none).
@@ -165,6 +212,41 @@ class Host {
   HMODULE module = nullptr;
   GeneralPurposeRecord* descriptor = nullptr;
 
+  // Further plug-ins beside the one above, each with its own module and
+  // descriptor, loaded with the player's sequence. Null (with loadErrors) when the
+  // module is unusable; it is then freed again. The host frees every module still
+  // loaded when it ends, in reverse order of loading, after its windows.
+  Plugin* LoadPlugin(const std::wstring& path);
+  std::vector<std::unique_ptr<Plugin>> plugins;
+  // A copy of gen_corvane.dll under another file name in a folder of this host,
+  // so that one process can hold the plug-in more than once (its path).
+  std::wstring CopyOfPlugin(const std::wstring& fileName) const;
+
+  // The Preferences dialog (prefs.cpp). Pages are shown one at a time; selecting
+  // a tree item destroys the page dialog shown and creates the item's.
+  HWND prefsDialog = nullptr;      // open dialog, else 0
+  HWND pageDialog = nullptr;       // the page dialog now shown, else 0
+  LPARAM shownParameter = -1;      // parameter of the tree item last shown; -1 none
+  std::vector<PrefsPage> prefsPages;  // registered pages, in order of registration
+  std::vector<PageShown> pagesShown;  // every page dialog created
+  // Opens the dialog as the player's own menu does, selecting nothing; returns it.
+  HWND OpenPrefs();
+  // Selects the item of prefsPages[index] in the open dialog and shows its page
+  // afresh (also when it was selected already); true when its page dialog is shown.
+  bool ShowPrefsPage(int index);
+  // Selects the player's own item with that parameter, which shows no page; true when found.
+  bool ShowHostItem(int parameter);
+  // Clicks the dialog's Close button; true when the dialog is gone.
+  bool ClosePrefs();
+  HWND PrefsTree() const;
+  // The tree item now carrying that page's parameter (found in the tree: plug-ins may move items).
+  HTREEITEM TreeItemOfPage(int index) const;
+  HTREEITEM TreeItemOfParameter(LPARAM parameter) const;
+  // The index in prefsPages of the page registered with that record, or -1.
+  int FindPrefsPage(const void* record) const;
+  // The whole tree in display order (parents before their children).
+  std::vector<PrefsTreeItem> PrefsTreeItems() const;
+
   // Delivers everything queued for this thread.
   void Pump();
   // Runs the message loop until done() holds or the time runs out.
@@ -190,6 +272,11 @@ class Host {
 
   // internal
   void* serviceManagerObject();
+  LRESULT PrefsRequest(int code, WPARAM wParam);
+  void FillPrefsTree(HWND dialog);
+  void ShowTreeItem(LPARAM parameter);
+  void SelectItem(HTREEITEM item, LPARAM parameter);
+  void WindowGoing(HWND window);
   HINSTANCE pluginInstance() const { return descriptor ? descriptor->instance : nullptr; }
 
  private:
@@ -199,7 +286,23 @@ class Host {
   int scratchTurn_ = 0;
   std::wstring narrowPathW_;
   std::string narrowPath_;
+  int pagesRegistered_ = 0;
+  int showings_ = 0;
+  BYTE pageRecordCopy_[PAGE_RECORD_BYTES] = {};  // what the page dialog shown was given
 };
+
+// A picture of a window as it is on screen: the window is brought onto the screen
+// and shown, and everything queued is delivered for a moment so that it is
+// drawn. Pixels top-down, 0x00RRGGBB (picture.cpp).
+struct WindowPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<DWORD> pixels;
+  DWORD At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFF; }
+};
+bool CaptureWindow(HWND window, WindowPicture* picture);
+bool SavePicture(const WindowPicture& picture, const std::wstring& pngPath);
+bool SaveWindowPicture(HWND window, const std::wstring& pngPath);
 
 // The running host (one at a time per thread).
 Host* Current();
