@@ -1,0 +1,117 @@
+// The real plug-in and the user plug-in in one simulated player, as two modules
+// sharing the framework. Only the layouts come from the framework's header; none
+// of its code is linked into the test program.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "prefs/prefs.h"
+#include "simhost.h"
+#include "user_plugin.h"
+
+namespace prefs_test {
+
+inline std::wstring BesideProgram(const wchar_t* file) {
+  std::wstring path = sim::PluginPath();
+  return path.substr(0, path.find_last_of(L'\\') + 1) + file;
+}
+
+enum class Order { CorvaneFirst, UserFirst };
+inline const char* OrderName(Order order) { return order == Order::CorvaneFirst ? "corvane first" : "user first"; }
+
+struct UserModule {
+  sim::Plugin* plugin = nullptr;
+  UserPluginState* state = nullptr;
+  UserAddPageRoutine addPage = nullptr;
+  UserOpenPageRoutine openPage = nullptr;
+  UserSetTabNameRoutine setTabName = nullptr;
+  UserShowTabsRoutine showTabs = nullptr;
+  UserRemovePagesRoutine removePages = nullptr;
+};
+
+class Modules {
+ public:
+  explicit Modules(sim::HostOptions options = sim::HostOptions()) : host(std::move(options)) {}
+  sim::Host host;
+  UserModule user;
+
+  // Loads and initialises the real plug-in.
+  ::testing::AssertionResult StartCorvane() {
+    if (!host.Load(sim::PluginPath())) return ::testing::AssertionFailure() << "gen_corvane.dll did not load";
+    int result = host.Init();
+    if (result != 0) return ::testing::AssertionFailure() << "init returned " << result;
+    return ::testing::AssertionSuccess();
+  }
+  // Loads the user plug-in; `init` also runs its initialisation, which registers its pages.
+  ::testing::AssertionResult StartUser(bool init = true) {
+    user.plugin = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
+    if (!user.plugin) return ::testing::AssertionFailure() << "the user plug-in did not load";
+    HMODULE m = user.plugin->module;
+    user.state = reinterpret_cast<UserStateRoutine>(GetProcAddress(m, USER_STATE_EXPORT))();
+    user.addPage = reinterpret_cast<UserAddPageRoutine>(GetProcAddress(m, USER_ADD_PAGE_EXPORT));
+    user.openPage = reinterpret_cast<UserOpenPageRoutine>(GetProcAddress(m, USER_OPEN_PAGE_EXPORT));
+    user.setTabName = reinterpret_cast<UserSetTabNameRoutine>(GetProcAddress(m, USER_SET_TAB_NAME_EXPORT));
+    user.showTabs = reinterpret_cast<UserShowTabsRoutine>(GetProcAddress(m, USER_SHOW_TABS_EXPORT));
+    user.removePages = reinterpret_cast<UserRemovePagesRoutine>(GetProcAddress(m, USER_REMOVE_PAGES_EXPORT));
+    if (init && user.plugin->Init() != 0) return ::testing::AssertionFailure() << "user init failed";
+    return ::testing::AssertionSuccess();
+  }
+  ::testing::AssertionResult Start(Order order) {
+    auto first = order == Order::CorvaneFirst ? StartCorvane() : StartUser();
+    if (!first) return first;
+    return order == Order::CorvaneFirst ? StartUser() : StartCorvane();
+  }
+
+  // The table published on the first child of the player's main window.
+  PrefsFramework* Table() const {
+    return static_cast<PrefsFramework*>(GetPropW(GetWindow(host.mainWindow, GW_CHILD), PREFS_TABLE_PROPERTY));
+  }
+  PageRecord* Page(int index) const {
+    PrefsFramework* t = Table();
+    return t && index >= 0 && index < t->pageCount ? t->pages[index] : nullptr;
+  }
+  int UserPage(UserPage kind) const { return user.state->pageIndex[kind]; }
+
+  // The owner's teardown first, so that the user never has pages in a live table
+  // at its own quit (it would stay loaded for the rest of the process).
+  void QuitBoth(Order order) {
+    if (order == Order::CorvaneFirst) {
+      host.Quit();
+      user.plugin->Quit();
+    } else {
+      user.plugin->Quit();
+      host.Quit();
+    }
+  }
+};
+
+// The module that holds `address`, or null.
+inline HMODULE ModuleOf(const void* address) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     static_cast<LPCWSTR>(address), &module);
+  return module;
+}
+
+inline std::wstring WideName(const PageRecord* page) {
+  return reinterpret_cast<const wchar_t*>(page->nameBuffer);
+}
+inline int CurrentTab(const PageRecord* page) { return int(HIWORD(page->tabAndDialogId)); }
+inline int TabCount(const PageRecord* page) { return int(HIWORD(page->tabCountAndItemParam)); }
+
+// Busy blocks of the process heap, which the local heap allocates from.
+inline std::vector<const void*> BusyHeapBlocks() {
+  std::vector<const void*> blocks;
+  HANDLE heap = GetProcessHeap();
+  HeapLock(heap);
+  PROCESS_HEAP_ENTRY entry = {};
+  while (HeapWalk(heap, &entry)) {
+    if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) blocks.push_back(entry.lpData);
+  }
+  HeapUnlock(heap);
+  return blocks;
+}
+
+}  // namespace prefs_test

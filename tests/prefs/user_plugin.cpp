@@ -1,0 +1,95 @@
+// The user plug-in: a general-purpose plug-in whose initialisation registers four
+// pages through the framework and whose quit calls the framework's teardown, as
+// any plug-in carrying the framework would.
+#include "user_plugin.h"
+
+#include "prefs/prefs.h"
+
+namespace {
+
+struct Descriptor {
+  int version;
+  const char* description;
+  int (*init)(void);
+  void (*config)(void);
+  void (*quit)(void);
+  HWND hostWindow;
+  HINSTANCE instance;
+};
+
+UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0};
+
+INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+  if (message == WM_INITDIALOG && state.childCount < 64) {
+    // The marker control's id is the template's id; the first child is the marker.
+    HWND marker = GetWindow(dialog, GW_CHILD);
+    state.children[state.childCount++] = {dialog, lParam, marker ? GetDlgCtrlID(marker) : 0};
+  }
+  return FALSE;
+}
+
+void __cdecl Notify(HWND window, int message, WPARAM wParam, LPARAM lParam, int page) {
+  if (state.notifyCount < 64) state.notifyCalls[state.notifyCount++] = {window, message, wParam, lParam, page};
+  if (message == PREFS_SAVED_TAB && wParam == PREFS_SAVED_TAB_ASK && lParam) {
+    *reinterpret_cast<int*>(lParam) = state.savedTabAnswer;
+  }
+}
+
+TabEntry oneTab[] = {{TabProc, nullptr, 0}};
+TabEntry twoTabs[] = {{TabProc, nullptr, 0}, {TabProc, nullptr, 0}};
+TabEntry hiddenFirst[] = {{TabProc, nullptr, 1}, {TabProc, nullptr, 0}};
+TabEntry noProcSecond[] = {{TabProc, nullptr, 0}, {nullptr, nullptr, 0}};
+struct PageSpec {
+  TabEntry* tabs;
+  int count;
+};
+const PageSpec pages[USER_PAGE_KINDS] = {{oneTab, 1}, {twoTabs, 2}, {hiddenFirst, 2}, {noProcSecond, 2}};
+const wchar_t* const captions[USER_PAGE_KINDS][2] = {
+    {L"Only"}, {L"First", L"Second"}, {L"Hidden", L"Shown"}, {L"With", L"Without"}};
+
+// Tab arrays made for UserAddPage: they must outlive the page, as any plug-in's do.
+TabEntry extraTabs[8][4];
+int extraCount;
+
+Descriptor descriptor = {0x10, "Framework test plug-in", nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int Init(void) {
+  for (int n = 0; n < USER_PAGE_KINDS; ++n) {
+    int index = AddPrefsPage(descriptor.hostWindow, descriptor.instance, USER_PAGE_TEMPLATE[n], USER_PAGE_NAME[n],
+                             pages[n].tabs, pages[n].count, -1, Notify, nullptr, nullptr);
+    state.pageIndex[n] = index;
+    for (int tab = 0; tab < pages[n].count; ++tab) SetPrefsTabName(index, tab, captions[n][tab]);
+  }
+  return 0;
+}
+void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], descriptor.hostWindow, -1); }
+void Quit(void) { RemovePrefsPages(descriptor.hostWindow); }
+
+}  // namespace
+
+extern "C" {
+__declspec(dllexport) Descriptor* winampGetGeneralPurposePlugin(void) {
+  descriptor.init = Init;
+  descriptor.config = Config;
+  descriptor.quit = Quit;
+  return &descriptor;
+}
+__declspec(dllexport) UserPluginState* __cdecl UserState(void) { return &state; }
+__declspec(dllexport) int __cdecl UserAddPage(HWND hostWindow, int dialogId, const wchar_t* name, int tabCount,
+                                              bool nullTabs) {
+  TabEntry* tabs = nullptr;
+  if (!nullTabs && extraCount < 8) {
+    tabs = extraTabs[extraCount++];
+    for (int e = 0; e < 4; ++e) tabs[e] = {TabProc, nullptr, 0};
+  }
+  return AddPrefsPage(hostWindow, descriptor.instance, dialogId, name, tabs, tabCount, -1, Notify, nullptr, nullptr);
+}
+__declspec(dllexport) void __cdecl UserOpenPage(int page, HWND hostWindow, int tab) {
+  OpenPrefsPage(page, hostWindow, tab);
+}
+__declspec(dllexport) void __cdecl UserSetTabName(int page, int tab, const wchar_t* caption) {
+  SetPrefsTabName(page, tab, caption);
+}
+__declspec(dllexport) void __cdecl UserShowTabs(int page, int mode) { ShowPrefsTabs(page, mode); }
+__declspec(dllexport) void __cdecl UserRemovePages(HWND hostWindow) { RemovePrefsPages(hostWindow); }
+}
