@@ -11,4 +11,5 @@ void Show(const char* title, sim::Host& host);
 void Lifecycle(const std::wstring& dll);
 void Settings(const std::wstring& dll);
 void Restore(const std::wstring& dll);
+void Preferences(const std::wstring& dll);
 }  // namespace demo

@@ -69,5 +69,6 @@ int wmain(int argc, wchar_t** argv) {
   demo::Lifecycle(dll);
   demo::Settings(dll);
   demo::Restore(dll);
+  demo::Preferences(dll);
   return 0;
 }

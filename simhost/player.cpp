@@ -197,6 +197,34 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+namespace {
+// What the player's codes and commands ask for, in words.
+struct CodeName {
+  long code;
+  const char* name;
+};
+const CodeName REQUEST_NAMES[] = {
+    {0, "get version"}, {101, "clear playlist"}, {104, "get play state"}, {105, "get play time"},
+    {106, "jump to time"}, {120, "save playlist"}, {121, "set playlist position"}, {122, "volume"},
+    {124, "get playlist length"}, {125, "get playlist position"}, {135, "restart"}, {214, "get entry's file"},
+    {250, "get shuffle"}, {252, "set shuffle"}, {260, "get playlist window"}, {298, "format title"},
+    {332, "add Preferences page (narrow name)"}, {333, "remove Preferences page"}, {334, "get INI file (narrow)"},
+    {335, "get INI folder (narrow)"}, {380, "open Preferences at page"}, {1100, "add entry"},
+    {1292, "get file-type filter"}, {1332, "add Preferences page"}, {1334, "get INI file"},
+    {1335, "get INI folder"}, {3011, "save playlist and settings"}, {3025, "get service manager"},
+    {65536, "register name"},
+};
+const CodeName COMMAND_NAMES[] = {
+    {40045, "play"}, {40046, "pause"}, {40048, "next entry"}, {40154, "start of list"}, {40212, "randomise list"},
+};
+const char* NameOf(const CodeName* names, size_t count, long code) {
+  for (size_t i = 0; i < count; ++i) {
+    if (names[i].code == code) return names[i].name;
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::string DescribeRequest(const Request& r, const Host* host) {
   char line[256];
   const char* via = r.via == Via::Sent ? "sent  " : "posted";
@@ -205,9 +233,18 @@ std::string DescribeRequest(const Request& r, const Host* host) {
   else if (host && r.target == host->playlistWindow) target = "playlist";
   else if (r.message == 0x1400) target = "library";
   if (r.message == WM_COMMAND) {
-    snprintf(line, sizeof line, "%s %-8s WM_COMMAND %u", via, target, unsigned(LOWORD(r.wParam)));
+    const char* name = NameOf(COMMAND_NAMES, sizeof COMMAND_NAMES / sizeof *COMMAND_NAMES, long(LOWORD(r.wParam)));
+    snprintf(line, sizeof line, "%s %-8s WM_COMMAND %u%s%s%s", via, target, unsigned(LOWORD(r.wParam)),
+             name ? " (" : "", name ? name : "", name ? ")" : "");
   } else if (r.message == WM_USER) {
-    snprintf(line, sizeof line, "%s %-8s WM_USER code %ld arg %ld", via, target, long(r.lParam), long(r.wParam));
+    const char* name = NameOf(REQUEST_NAMES, sizeof REQUEST_NAMES / sizeof *REQUEST_NAMES, long(r.lParam));
+    std::string registered;
+    for (const auto& entry : host ? host->registeredNames : std::map<std::string, int>()) {
+      if (entry.second == r.lParam) registered = "the code registered for \"" + entry.first + "\"";
+    }
+    if (!registered.empty()) name = registered.c_str();
+    snprintf(line, sizeof line, "%s %-8s WM_USER code %ld arg %ld%s%s%s", via, target, long(r.lParam),
+             long(r.wParam), name ? " (" : "", name ? name : "", name ? ")" : "");
   } else if (r.message == 0x1400) {
     snprintf(line, sizeof line, "%s %-8s request 0x%lx", via, target, long(r.lParam));
   } else {

@@ -165,7 +165,17 @@ int Host::CountLanguageCalls(int code, int id) const {
 std::string DescribeServiceCall(const ServiceCall& call) {
   const char* names[] = {"service manager", "factory", "language service"};
   char line[256];
-  int at = snprintf(line, sizeof line, "%-16s code %d", names[int(call.object)], call.code);
+  const char* what = nullptr;
+  switch (call.code) {
+    case 50: what = "find service"; break;
+    case 300: what = "get interface"; break;
+    case 10: what = "narrow string"; break;
+    case 11: what = "string"; break;
+    case 30: what = "start language support"; break;
+    case 53: what = "create localised dialog"; break;
+  }
+  int at = snprintf(line, sizeof line, "%-16s code %d%s%s", names[int(call.object)], call.code, what ? ": " : "",
+                    what ? what : "");
   if (call.object == ServiceKind::Language && (call.code == 10 || call.code == 11) && call.args.size() >= 3) {
     at += snprintf(line + at, sizeof line - at, " (string %d%s)", int(call.args[2]),
                    call.args.size() >= 4 && call.args[3] ? ", into a buffer" : "");
