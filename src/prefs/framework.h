@@ -47,8 +47,29 @@ void ApplyTabTexture(HWND window);
 // and holds the tab control.
 bool IsPrefsPageShown(const PrefsFramework* table, int page);
 
-// The Preferences dialog.
+// The host version this module registered its pages with (-1 before the first).
+DWORD RegisteredHostVersion(void);
+void NoteRegisteredHostVersion(DWORD version);
+
+// The player's Preferences dialog: template 215, told by its tree and page area.
+const WORD PREFS_DIALOG_ID = 215;
+const int PREFS_TREE_ID = 1173;
+const int PREFS_PAGE_AREA_ID = 1186;
+bool IsPrefsDialog(HWND window);
+
+// In front of the Preferences dialog, as its dialog procedure or its window procedure.
 LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Records the dialog's tree; subclasses the dialog when no procedure is saved yet.
+void TakePrefsTree(HWND dialog);
+// Finds page `index`'s item from *current and its siblings on, and moves it
+// where its placement asks.
+void WalkPrefsTree(HTREEITEM* foundParent, HTREEITEM* current, int index);
 void PlaceInOpenPrefsDialogs(int page);
+// The Preferences dialogs the hook stands in front of now.
+int HookedPrefsDialogs(void);
+// The owner's teardown: every dialog gets its own procedure back.
+void ReleasePrefsDialogs(PrefsFramework* table);
+
+// The player's dialog-creation imports, patched while the table is published.
 void InterceptHostDialogs(void);
 void ReleaseHostDialogs(void);

@@ -65,6 +65,7 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
 
   if (!GrowPages(table)) return -1;
   DWORD version = GetHostVersion(hostWindow);
+  NoteRegisteredHostVersion(version);
   auto page = static_cast<PageRecord*>(PrefsAlloc(sizeof(PageRecord)));
   if (!page) return -1;
   table->pages[table->pageCount] = page;
@@ -122,6 +123,8 @@ void __cdecl RemovePrefsPages(HWND hostWindow) {
   PrefsFramework* table = CurrentPrefsTable();
   // A user never tears down: its pages go with the owner's teardown.
   if (!OwnsPrefsTable(table)) return;
+  // An open Preferences dialog must not reach the records or this module again.
+  ReleasePrefsDialogs(table);
 
   for (int i = 0; i < table->pageCount; ++i) {
     PageRecord* page = table->pages ? table->pages[i] : nullptr;

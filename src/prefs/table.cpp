@@ -6,12 +6,11 @@ PrefsFramework* table;
 HWND tableWindow;   // where "PFsW" was found or set
 bool owner;
 int sharedPages;    // pages this module registered through another module's table
+DWORD registeredVersion = 0xFFFFFFFF;
 
 PrefsFramework* PublishNewTable(HWND hostWindow) {
   HWND holder = GetWindow(hostWindow, GW_CHILD);
   if (!holder) return nullptr;
-  // The player's dialogs pass through the framework from before the table exists.
-  InterceptHostDialogs();
   auto created = static_cast<PrefsFramework*>(PrefsAlloc(sizeof(PrefsFramework)));
   if (created) {
     created->addPage = AddPrefsPage;
@@ -21,12 +20,14 @@ PrefsFramework* PublishNewTable(HWND hostWindow) {
     if (SetPropW(holder, PREFS_TABLE_PROPERTY, created)) {
       tableWindow = holder;
       owner = true;
+      table = created;
+      // Patched only once the table is there for the replacements to use.
+      InterceptHostDialogs();
       return created;
     }
+    // A table nobody can find would be a second framework: none at all is better.
     PrefsFree(created);
   }
-  // A table nobody can find would be a second framework: none at all is better.
-  ReleaseHostDialogs();
   return nullptr;
 }
 }  // namespace
@@ -66,6 +67,9 @@ void ForgetPrefsTable(void) {
 HWND PrefsTableWindow(void) { return tableWindow; }
 
 void CountSharedPage(void) { ++sharedPages; }
+
+DWORD RegisteredHostVersion(void) { return registeredVersion; }
+void NoteRegisteredHostVersion(DWORD version) { registeredVersion = version; }
 
 void KeepLoadedWhilePagesShared(void) {
   if (owner || sharedPages == 0 || !table) return;

@@ -29,6 +29,7 @@ struct UserModule {
   UserSetTabNameRoutine setTabName = nullptr;
   UserShowTabsRoutine showTabs = nullptr;
   UserRemovePagesRoutine removePages = nullptr;
+  UserAddPlacedPageRoutine addPlacedPage = nullptr;
 };
 
 class Modules {
@@ -55,6 +56,7 @@ class Modules {
     user.setTabName = reinterpret_cast<UserSetTabNameRoutine>(GetProcAddress(m, USER_SET_TAB_NAME_EXPORT));
     user.showTabs = reinterpret_cast<UserShowTabsRoutine>(GetProcAddress(m, USER_SHOW_TABS_EXPORT));
     user.removePages = reinterpret_cast<UserRemovePagesRoutine>(GetProcAddress(m, USER_REMOVE_PAGES_EXPORT));
+    user.addPlacedPage = reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(m, USER_ADD_PLACED_PAGE_EXPORT));
     if (init && user.plugin->Init() != 0) return ::testing::AssertionFailure() << "user init failed";
     return ::testing::AssertionSuccess();
   }

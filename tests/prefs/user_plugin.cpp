@@ -17,7 +17,7 @@ struct Descriptor {
   HINSTANCE instance;
 };
 
-UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0};
+UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0};
 
 INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG && state.childCount < 64) {
@@ -29,10 +29,23 @@ INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
 }
 
 void __cdecl Notify(HWND window, int message, WPARAM wParam, LPARAM lParam, int page) {
-  if (state.notifyCount < 64) state.notifyCalls[state.notifyCount++] = {window, message, wParam, lParam, page};
+  UINT code = message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
+  HTREEITEM item = nullptr;
+  if (code == UINT(TVN_ITEMEXPANDINGW) || code == UINT(TVN_ITEMEXPANDEDW) || code == UINT(TVN_ITEMEXPANDINGA) ||
+      code == UINT(TVN_ITEMEXPANDEDA)) {
+    item = reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem;
+  }
+  if (state.notifyCount < 64) {
+    state.notifyCalls[state.notifyCount++] = {window, message, wParam, lParam, page, code, item};
+  }
   if (message == PREFS_SAVED_TAB && wParam == PREFS_SAVED_TAB_ASK && lParam) {
     *reinterpret_cast<int*>(lParam) = state.savedTabAnswer;
   }
+}
+
+int __cdecl Expand(int page) {
+  if (state.expandCount < 16) state.expandCalls[state.expandCount++] = page;
+  return state.expandAnswer;
 }
 
 TabEntry oneTab[] = {{TabProc, nullptr, 0}};
@@ -48,7 +61,7 @@ const wchar_t* const captions[USER_PAGE_KINDS][2] = {
     {L"Only"}, {L"First", L"Second"}, {L"Hidden", L"Shown"}, {L"With", L"Without"}};
 
 // Tab arrays made for UserAddPage: they must outlive the page, as any plug-in's do.
-TabEntry extraTabs[8][4];
+TabEntry extraTabs[16][4];
 int extraCount;
 
 Descriptor descriptor = {0x10, "Framework test plug-in", nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -78,11 +91,19 @@ __declspec(dllexport) UserPluginState* __cdecl UserState(void) { return &state; 
 __declspec(dllexport) int __cdecl UserAddPage(HWND hostWindow, int dialogId, const wchar_t* name, int tabCount,
                                               bool nullTabs) {
   TabEntry* tabs = nullptr;
-  if (!nullTabs && extraCount < 8) {
+  if (!nullTabs && extraCount < 16) {
     tabs = extraTabs[extraCount++];
     for (int e = 0; e < 4; ++e) tabs[e] = {TabProc, nullptr, 0};
   }
   return AddPrefsPage(hostWindow, descriptor.instance, dialogId, name, tabs, tabCount, -1, Notify, nullptr, nullptr);
+}
+__declspec(dllexport) int __cdecl UserAddPlacedPage(HWND hostWindow, const wchar_t* name, int placement,
+                                                    bool withExpand) {
+  if (extraCount >= 16) return -1;
+  TabEntry* tabs = extraTabs[extraCount++];
+  for (int e = 0; e < 4; ++e) tabs[e] = {TabProc, nullptr, 0};
+  return AddPrefsPage(hostWindow, descriptor.instance, 210, name, tabs, 2, placement, Notify,
+                      withExpand ? Expand : nullptr, nullptr);
 }
 __declspec(dllexport) void __cdecl UserOpenPage(int page, HWND hostWindow, int tab) {
   OpenPrefsPage(page, hostWindow, tab);

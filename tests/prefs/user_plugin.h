@@ -3,6 +3,7 @@
 // the tests read what its callbacks saw and make it call the framework.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 // Dialog templates of the user plug-in: page n has template USER_PAGE_n, and its
 // entry e's child template USER_PAGE_n + e + 1. Every child template holds one
@@ -19,6 +20,8 @@ struct NotifyCall {
   WPARAM wParam;
   LPARAM lParam;
   int page;
+  UINT notifyCode;  // for WM_NOTIFY, the code of the header lParam pointed at
+  HTREEITEM item;   // for a tree's expand notifications, the item expanding
 };
 
 // A tab child dialog of the user plug-in, as its procedure saw WM_INITDIALOG.
@@ -35,6 +38,9 @@ struct UserPluginState {
   int notifyCount;
   ChildSeen children[64];
   int childCount;
+  int expandAnswer;          // what the expand callback of placed pages answers
+  int expandCalls[16];       // the page index of each expand question
+  int expandCount;
 };
 
 extern "C" {
@@ -45,6 +51,8 @@ typedef void(__cdecl* UserOpenPageRoutine)(int page, HWND hostWindow, int tab);
 typedef void(__cdecl* UserSetTabNameRoutine)(int page, int tab, const wchar_t* caption);
 typedef void(__cdecl* UserShowTabsRoutine)(int page, int mode);
 typedef void(__cdecl* UserRemovePagesRoutine)(HWND hostWindow);
+// A two-tab page with a placement; `withExpand` gives it the expand callback.
+typedef int(__cdecl* UserAddPlacedPageRoutine)(HWND hostWindow, const wchar_t* name, int placement, bool withExpand);
 }
 
 // The module's exports, by name.
@@ -54,4 +62,5 @@ typedef void(__cdecl* UserRemovePagesRoutine)(HWND hostWindow);
 #define USER_SET_TAB_NAME_EXPORT "UserSetTabName"     // SetPrefsTabName through this module's copy
 #define USER_SHOW_TABS_EXPORT "UserShowTabs"          // ShowPrefsTabs through this module's copy
 #define USER_REMOVE_PAGES_EXPORT "UserRemovePages"    // RemovePrefsPages through this module's copy
+#define USER_ADD_PLACED_PAGE_EXPORT "UserAddPlacedPage"
 #define USER_PLUGIN_FILE L"prefs_user_plugin.dll"

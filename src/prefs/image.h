@@ -1,0 +1,26 @@
+// Reading a 32-bit module image in memory, every read bounded by the image's own
+// size. Loader facts relied on: the first page of a loaded image holds its
+// headers, and relative addresses count from the image's base.
+#pragma once
+#include <windows.h>
+
+struct ImageView {
+  const BYTE* base;
+  DWORD size;         // the size of image from the optional header
+  const BYTE* headers;  // the PE signature
+};
+
+// The address of the PE signature, or null when the "MZ" or the PE signature is
+// missing or the headers do not lie inside the image's first page and size.
+const BYTE* FindImageHeaders(const void* base);
+
+// Fills `view` for a module base; false when FindImageHeaders finds no headers.
+bool ViewImage(const void* base, ImageView* view);
+
+// The address of `bytes` bytes at relative address `rva`, or null when any of
+// them lies outside the image.
+const BYTE* ImageAt(const ImageView& view, DWORD rva, DWORD bytes);
+// A zero-terminated text at `rva`, or null when it does not end inside the image.
+const char* ImageText(const ImageView& view, DWORD rva);
+// The 32-bit word at `rva`; false when it lies outside the image.
+bool ImageWord(const ImageView& view, DWORD rva, DWORD* word);

@@ -1,0 +1,273 @@
+// The framework's work in the player's preferences tree: each page's item found
+// and recorded, moved where its placement asks, and the dialog's messages handed
+// to the pages' callbacks.
+#include <string>
+#include <vector>
+
+#include "modules.h"
+
+using namespace prefs_test;
+
+namespace {
+const LPARAM PLUG_INS = 30;          // a player item with children
+const LPARAM GENERAL = 1;            // the tree's first root item
+const int FIRST_PARAMETER = 60;
+
+int Under(LPARAM parameter) { return -int(parameter * 256); }
+
+const sim::PrefsTreeItem* ItemOf(const std::vector<sim::PrefsTreeItem>& items, LPARAM parameter) {
+  for (const sim::PrefsTreeItem& item : items) {
+    if (item.parameter == parameter) return &item;
+  }
+  return nullptr;
+}
+
+// The parameter of the item's parent, or -1 for a root item.
+LPARAM ParentOf(const sim::Host& host, LPARAM parameter) {
+  std::vector<sim::PrefsTreeItem> items = host.PrefsTreeItems();
+  const sim::PrefsTreeItem* item = ItemOf(items, parameter);
+  if (!item) return -2;
+  for (const sim::PrefsTreeItem& other : items) {
+    if (other.item == item->parent) return other.parameter;
+  }
+  return -1;
+}
+
+TVITEMW ReadItem(HWND tree, HTREEITEM item, wchar_t* text = nullptr) {
+  TVITEMW read = {};
+  read.mask = TVIF_CHILDREN | TVIF_STATE | TVIF_PARAM | (text ? TVIF_TEXT : 0);
+  read.stateMask = TVIS_EXPANDED;
+  read.hItem = item;
+  read.pszText = text;
+  read.cchTextMax = 96;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+  return read;
+}
+
+std::vector<NotifyCall> Calls(const UserPluginState& s, int message) {
+  std::vector<NotifyCall> calls;
+  for (int i = 0; i < s.notifyCount; ++i) {
+    if (s.notifyCalls[i].message == message) calls.push_back(s.notifyCalls[i]);
+  }
+  return calls;
+}
+}  // namespace
+
+TEST(Tree, ThePlugInsPageIsFoundAndRecordedAndNothingMoves) {
+  Modules m;
+  ASSERT_TRUE(m.StartCorvane());
+  std::vector<sim::PrefsTreeItem> before;
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+  const sim::PrefsTreeItem* page = ItemOf(items, FIRST_PARAMETER);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(L"Autoplay Options", page->text);
+  EXPECT_EQ(0, page->depth);
+  EXPECT_EQ(page->item, m.Page(0)->treeItem);
+  EXPECT_EQ(FIRST_PARAMETER, LOWORD(m.Page(0)->tabCountAndItemParam));
+  EXPECT_EQ(2, TabCount(m.Page(0))) << "the tab count keeps the high half";
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER), m.Page(0)->treeItem);
+  // The host's own tree as the player filled it: eight items, the page last.
+  ASSERT_EQ(8u, items.size());
+  EXPECT_EQ(page->item, items.back().item);
+  m.host.ClosePrefs();
+  m.host.Quit();
+}
+
+TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
+  struct Case {
+    const char* name;
+    bool parentHasCallback;
+    int answer;
+    bool expanded;
+  } cases[] = {{"the parent answers expand", true, 1, true},
+               {"the parent answers collapse", true, 0, false},
+               {"the parent has no callback", false, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Modules m;
+    ASSERT_TRUE(m.StartUser(false));
+    m.user.state->expandAnswer = c.answer;
+    int parent = m.user.addPlacedPage(m.host.mainWindow, L"Parent page", -1, c.parentHasCallback);
+    int child = m.user.addPlacedPage(m.host.mainWindow, L"Child page", parent, false);
+    ASSERT_EQ(1, child);
+    // The player reopens on the child's page: its item is selected as the tree is
+    // filled. (A selected item inside a collapsed parent opens the parent, so the
+    // collapse is seen with the selection elsewhere.)
+    if (c.expanded) m.host.prefsSelectWhileFilling = FIRST_PARAMETER + child;
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+
+    HWND tree = m.host.PrefsTree();
+    EXPECT_EQ(FIRST_PARAMETER + parent, ParentOf(m.host, FIRST_PARAMETER + child));
+    HTREEITEM parentItem = m.host.TreeItemOfParameter(FIRST_PARAMETER + parent);
+    TVITEMW read = ReadItem(tree, parentItem);
+    EXPECT_EQ(1, read.cChildren) << "the parent shows an expand button";
+    EXPECT_EQ(c.expanded, (read.state & TVIS_EXPANDED) != 0);
+    if (c.parentHasCallback) {
+      ASSERT_EQ(1, m.user.state->expandCount);
+      EXPECT_EQ(child, m.user.state->expandCalls[0]) << "asked with the moved page's index";
+    }
+    // The record and the selection follow the moved item.
+    HTREEITEM moved = m.host.TreeItemOfParameter(FIRST_PARAMETER + child);
+    EXPECT_EQ(moved, m.Page(child)->treeItem);
+    if (c.expanded) {
+      EXPECT_EQ(moved, TreeView_GetSelection(tree));
+      EXPECT_EQ(FIRST_PARAMETER + child, m.host.shownParameter);
+    }
+    m.host.ClosePrefs();
+    m.user.removePages(m.host.mainWindow);
+  }
+}
+
+TEST(Tree, PlacementsUnderThePlayersItemsAndTheirLimits) {
+  struct Case {
+    const char* name;
+    int placement;
+    LPARAM parent;  // -1: stays at the root
+  } cases[] = {
+      {"under an item with children", Under(PLUG_INS), PLUG_INS},
+      {"the low 8 bits play no part", Under(PLUG_INS) - 7, PLUG_INS},
+      {"never under the first root item", Under(GENERAL), -1},
+      {"never under an item that comes later", Under(FIRST_PARAMETER + 1), -1},
+      {"never under its own item", 0, -1},
+      {"never under a later page", 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Modules m;
+    ASSERT_TRUE(m.StartUser(false));
+    int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", c.placement, false);
+    m.user.addPlacedPage(m.host.mainWindow, L"Later", -1, false);
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    EXPECT_EQ(c.parent, ParentOf(m.host, FIRST_PARAMETER + page));
+    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + page), m.Page(page)->treeItem);
+    m.host.ClosePrefs();
+    m.user.removePages(m.host.mainWindow);
+  }
+}
+
+TEST(Tree, ItemsAreTakenByTextAndParameterAlone) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  // A name with two trailing spaces matches its item and loses one when moved.
+  int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLUG_INS), false);
+  // The player's "Skins" (parameter 40) is never taken for a page named so.
+  int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLUG_INS), false);
+  // "Exact " is not "Exact".
+  int exactSpace = m.user.addPlacedPage(m.host.mainWindow, L"Exact ", -1, false);
+  int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLUG_INS), false);
+  // Two items of one text are both the first page's; the last one met wins.
+  int same = m.user.addPlacedPage(m.host.mainWindow, L"Same", -1, false);
+  int sameAgain = m.user.addPlacedPage(m.host.mainWindow, L"same", -1, false);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  HWND tree = m.host.PrefsTree();
+
+  wchar_t text[96] = {};
+  ReadItem(tree, m.Page(spaced)->treeItem, text);
+  EXPECT_STREQ(L"Spaced ", text);
+  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + spaced));
+
+  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + skins));
+  EXPECT_EQ(-1, ParentOf(m.host, 40)) << "the player's item stays";
+  EXPECT_EQ(FIRST_PARAMETER + skins, LOWORD(m.Page(skins)->tabCountAndItemParam));
+
+  EXPECT_EQ(-1, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
+  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + exact));
+
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameAgain), m.Page(same)->treeItem);
+  EXPECT_EQ(FIRST_PARAMETER + sameAgain, LOWORD(m.Page(same)->tabCountAndItemParam));
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+TEST(Tree, APageRegisteredWhileTheDialogIsOpenIsPlacedAtOnce) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  // Opened before any framework exists: nothing stands in front of it.
+  HWND dialog = m.host.OpenPrefs();
+  ASSERT_NE(nullptr, dialog);
+  WNDPROC playerProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+
+  int first = m.user.addPlacedPage(m.host.mainWindow, L"First", Under(PLUG_INS), false);
+  PrefsFramework* table = m.Table();
+  ASSERT_NE(nullptr, table);
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(table->dialogHook), GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+  EXPECT_EQ(playerProc, table->savedDialogProc);
+  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + first));
+
+  // A second page: placed as well, and the dialog is not subclassed twice.
+  int second = m.user.addPlacedPage(m.host.mainWindow, L"Second", first, false);
+  EXPECT_EQ(playerProc, table->savedDialogProc);
+  EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + second));
+
+  // The dialog's messages reach the callbacks, and its close puts its procedure back.
+  m.user.state->notifyCount = 0;
+  SendMessageW(dialog, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 5), 0);
+  SendMessageW(dialog, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, 5), 0);
+  std::vector<NotifyCall> parentNotes = Calls(*m.user.state, WM_PARENTNOTIFY);
+  ASSERT_EQ(2u, parentNotes.size()) << "once for each page, only for a child's creation";
+  EXPECT_EQ(WM_CREATE, LOWORD(parentNotes[0].wParam));
+  EXPECT_EQ(dialog, parentNotes[0].window);
+  EXPECT_EQ(first, parentNotes[0].page);
+  EXPECT_EQ(second, parentNotes[1].page);
+
+  m.user.state->notifyCount = 0;
+  EXPECT_TRUE(m.host.ClosePrefs());
+  EXPECT_EQ(2u, Calls(*m.user.state, WM_DESTROY).size());
+  EXPECT_EQ(nullptr, table->savedDialogProc);
+  // Open again: created through the patched import this time, with the hook in front.
+  dialog = m.host.OpenPrefs();
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(table->dialogHook), GetWindowLongPtrW(dialog, DWLP_DLGPROC));
+  EXPECT_EQ(playerProc, reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog, GWLP_WNDPROC)));
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+TEST(Tree, TheCallbacksHearTheDialogButNotTheFrameworksOwnExpand) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  int parent = m.user.addPlacedPage(m.host.mainWindow, L"Parent page", -1, true);
+  int child = m.user.addPlacedPage(m.host.mainWindow, L"Child page", parent, false);
+  m.user.state->notifyCount = 0;
+  HWND dialog = m.host.OpenPrefs();
+  ASSERT_NE(nullptr, dialog);
+  const UserPluginState& s = *m.user.state;
+
+  // WM_INITDIALOG once per page with a callback, after the items were placed.
+  std::vector<NotifyCall> init = Calls(s, WM_INITDIALOG);
+  ASSERT_EQ(2u, init.size());
+  EXPECT_EQ(dialog, init[0].window);
+  EXPECT_EQ(parent, init[0].page);
+  EXPECT_EQ(child, init[1].page);
+  // The framework's own expand request of the parent is not heard.
+  HTREEITEM parentItem = m.host.TreeItemOfParameter(FIRST_PARAMETER + parent);
+  ASSERT_NE(nullptr, parentItem);
+  ASSERT_EQ(1, m.user.state->expandCount) << "the parent was expanded by the framework";
+  for (const NotifyCall& call : Calls(s, WM_NOTIFY)) EXPECT_NE(parentItem, call.item);
+  // The user's collapsing of it is heard (a tree tells of a TVM_EXPAND only the
+  // first time an item opens; the user's keys it always tells).
+  SendMessageW(m.host.PrefsTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(parentItem));
+  m.user.state->notifyCount = 0;
+  SendMessageW(m.host.PrefsTree(), WM_KEYDOWN, VK_LEFT, 0);
+  int heard = 0;
+  for (const NotifyCall& call : Calls(s, WM_NOTIFY)) {
+    if (call.item == parentItem) ++heard;
+  }
+  EXPECT_EQ(4, heard) << "expanding and expanded, once for each page";
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+TEST(Tree, AnItemAlreadyUnderItsParentStaysAndTheWalkEnds) {
+  const LPARAM GENERAL_PURPOSE = 33;
+  Modules m;
+  m.host.prefsPagesUnder = GENERAL_PURPOSE;
+  ASSERT_TRUE(m.StartUser(false));
+  int page = m.user.addPlacedPage(m.host.mainWindow, L"Nested", Under(GENERAL_PURPOSE), false);
+  m.user.addPlacedPage(m.host.mainWindow, L"After", -1, false);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  EXPECT_EQ(GENERAL_PURPOSE, ParentOf(m.host, FIRST_PARAMETER + page));
+  EXPECT_EQ(m.host.prefsPages[size_t(page)].item, m.Page(page)->treeItem) << "the player's own item, not a copy";
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
