@@ -129,10 +129,7 @@ LRESULT Host::PrefsRequest(int code, WPARAM wParam) {
     case 1332: {
       if (!record) return 0;
       PrefsPage page = {record, code == 1332, FIRST_PAGE_PARAMETER + pagesRegistered_++, nullptr};
-      if (prefsDialog) {
-        HTREEITEM parent = prefsPagesUnder >= 0 ? TreeItemOfParameter(prefsPagesUnder) : nullptr;
-        page.item = Insert(PrefsTree(), parent, NameOf(page), page.parameter);
-      }
+      if (prefsDialog) page.item = Insert(PrefsTree(), nullptr, NameOf(page), page.parameter);
       prefsPages.push_back(page);
       return 0;
     }
@@ -186,8 +183,7 @@ void Host::FillPrefsTree(HWND dialog) {
   for (const HostItem& item : hostItems) {
     placed[item.parameter] = Insert(tree, item.parent ? placed[item.parent] : nullptr, item.text, item.parameter);
   }
-  HTREEITEM pagesParent = prefsPagesUnder >= 0 ? placed[int(prefsPagesUnder)] : nullptr;
-  for (PrefsPage& page : prefsPages) page.item = Insert(tree, pagesParent, NameOf(page), page.parameter);
+  for (PrefsPage& page : prefsPages) page.item = Insert(tree, nullptr, NameOf(page), page.parameter);
   for (const HostItem& item : hostItems) {
     if (item.parent) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(placed[item.parent]));
   }

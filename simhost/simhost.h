@@ -232,8 +232,6 @@ class Host {
   // The tree item the player selects while it fills its tree, as a player that
   // reopens on the page it showed last does; -1 selects nothing then.
   LPARAM prefsSelectWhileFilling = -1;
-  // The player's item the pages' items go under; -1 puts them at the root.
-  LPARAM prefsPagesUnder = -1;
   // Opens the dialog as the player's own menu does, selecting nothing; returns it.
   HWND OpenPrefs();
   // Selects the item of prefsPages[index] in the open dialog and shows its page

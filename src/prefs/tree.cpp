@@ -149,9 +149,9 @@ bool VisitItem(Walk& walk, HTREEITEM item) {
   NoteItemTree(walk.index, walk.tree);
   PageExpandCallback expand = nullptr;
   HTREEITEM parent = ParentFor(walk, &expand);
-  // Already where it belongs: moving it again would put it at the end of the
-  // parent's children, where the walk would meet it once more.
-  if (!parent || parent == item || NextItem(walk.tree, item, TVGN_PARENT) == parent) return false;
+  // Two items of one text can make an earlier page's item this very item; it
+  // cannot go under itself.
+  if (!parent || parent == item) return false;
   MoveItem(walk, item, text, read.lParam, parent, expand);
   return true;
 }

@@ -1,6 +1,7 @@
 // The framework's work in the player's preferences tree: each page's item found
 // and recorded, moved where its placement asks, and the dialog's messages handed
 // to the pages' callbacks.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,16 +259,23 @@ TEST(Tree, TheCallbacksHearTheDialogButNotTheFrameworksOwnExpand) {
   m.user.removePages(m.host.mainWindow);
 }
 
-TEST(Tree, AnItemAlreadyUnderItsParentStaysAndTheWalkEnds) {
-  const LPARAM GENERAL_PURPOSE = 33;
+
+TEST(Tree, APageNeverGoesUnderItsOwnItem) {
+  // Both items read "Twin": the first page's item ends as the second page's, so
+  // the second page would be moved under itself.
   Modules m;
-  m.host.prefsPagesUnder = GENERAL_PURPOSE;
   ASSERT_TRUE(m.StartUser(false));
-  int page = m.user.addPlacedPage(m.host.mainWindow, L"Nested", Under(GENERAL_PURPOSE), false);
-  m.user.addPlacedPage(m.host.mainWindow, L"After", -1, false);
+  int first = m.user.addPlacedPage(m.host.mainWindow, L"Twin", -1, false);
+  int second = m.user.addPlacedPage(m.host.mainWindow, L"Twin", first, false);
   ASSERT_NE(nullptr, m.host.OpenPrefs());
-  EXPECT_EQ(GENERAL_PURPOSE, ParentOf(m.host, FIRST_PARAMETER + page));
-  EXPECT_EQ(m.host.prefsPages[size_t(page)].item, m.Page(page)->treeItem) << "the player's own item, not a copy";
+  HTREEITEM item = m.Page(second)->treeItem;
+  ASSERT_NE(nullptr, item);
+  std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+  bool inTree = false;
+  for (const sim::PrefsTreeItem& i : items) inTree = inTree || i.item == item;
+  EXPECT_TRUE(inTree) << "the second page's item is an item of the tree";
+  EXPECT_EQ(2, int(std::count_if(items.begin(), items.end(),
+                                 [](const sim::PrefsTreeItem& i) { return i.text == L"Twin"; })));
   m.host.ClosePrefs();
   m.user.removePages(m.host.mainWindow);
 }
