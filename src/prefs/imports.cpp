@@ -13,7 +13,9 @@ const DWORD HINT_BYTES = 2;
 
 const DWORD WRITABLE = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
 
-enum class Mode { Patch, Unpatch };
+// Check reads every structure the edit will touch and changes nothing, so that
+// an image with anything outside its bounds is left alone as a whole.
+enum class Mode { Check, Patch, Unpatch };
 
 // Makes `bytes` bytes writable for the length of one patch. Memory already
 // writable (image pages of a writable section are reported copy-on-write) is
@@ -66,15 +68,28 @@ void EditSlot(ImportHookRow* row, DWORD* slot, Mode mode, int* unrestored) {
 }
 
 // One import directory entry of the wanted module.
-void EditEntry(ImportHookTable* table, const ImageView& image, DWORD entry, Mode mode) {
+bool EditEntry(ImportHookTable* table, const ImageView& image, DWORD entry, Mode mode) {
   DWORD lookup = 0, slots = 0;
   ImageWord(image, entry + ENTRY_LOOKUP_TABLE, &lookup);
   ImageWord(image, entry + ENTRY_ADDRESS_TABLE, &slots);
-  if (!lookup) return;
+  if (!lookup) return true;
   DWORD count = 0;
-  for (DWORD value; ImageWord(image, slots + count * 4, &value) && value; ++count) {
+  for (DWORD value;; ++count) {
+    if (!ImageWord(image, slots + count * 4, &value)) return false;
+    if (!value) break;
   }
-  if (count == 0 || !ImageAt(image, lookup, count * 4)) return;
+  if (count == 0) return true;
+  if (!ImageAt(image, lookup, count * 4)) return false;
+  if (mode == Mode::Check) {
+    for (DWORD k = 0; k < count; ++k) {
+      DWORD name;
+      ImageWord(image, lookup + k * 4, &name);
+      if (!(name & BY_ORDINAL) && (name > MAXDWORD - HINT_BYTES || !ImageText(image, name + HINT_BYTES))) {
+        return false;
+      }
+    }
+    return true;
+  }
 
   auto first = reinterpret_cast<DWORD*>(const_cast<BYTE*>(image.base + slots));
   WritableSpan span = MakeWritable(first, count * 4);
@@ -84,7 +99,7 @@ void EditEntry(ImportHookTable* table, const ImageView& image, DWORD entry, Mode
         if (row->previous) ++table->unrestored;
       }
     }
-    return;
+    return true;
   }
   for (DWORD k = 0; k < count; ++k) {
     DWORD name;
@@ -96,32 +111,37 @@ void EditEntry(ImportHookTable* table, const ImageView& image, DWORD entry, Mode
     if (ImportHookRow* row = RowFor(table, imported)) EditSlot(row, first + k, mode, &table->unrestored);
   }
   EndWritable(span);
+  return true;
 }
 
-bool EditImports(ImportHookTable* table, const void* base, Mode mode) {
+bool EditImports(ImportHookTable* table, const ImageView& image, DWORD directory, Mode mode) {
+  for (DWORD at = directory;; at += IMPORT_ENTRY_BYTES) {
+    // A directory must end inside the image.
+    DWORD slots = 0, nameAt = 0;
+    if (!ImageAt(image, at, IMPORT_ENTRY_BYTES)) return false;
+    ImageWord(image, at + ENTRY_ADDRESS_TABLE, &slots);
+    if (!slots) return true;
+    ImageWord(image, at + ENTRY_NAME, &nameAt);
+    const char* name = ImageText(image, nameAt);
+    if (!name) return false;
+    if (lstrcmpiA(name, table->moduleName) == 0 && !EditEntry(table, image, at, mode)) return false;
+  }
+}
+
+bool Edit(ImportHookTable* table, const void* base, Mode mode) {
   ImageView image;
   if (!table || !ViewImage(base, &image)) return false;
   DWORD directory;
   if (!ImageWord(image, DWORD(image.headers - image.base) + IMPORT_DIRECTORY_FIELD, &directory) || !directory) {
     return false;
   }
-  for (DWORD at = directory;; at += IMPORT_ENTRY_BYTES) {
-    // A directory that runs past the image ends there.
-    DWORD slots = 0, nameAt = 0;
-    if (!ImageAt(image, at, IMPORT_ENTRY_BYTES)) break;
-    ImageWord(image, at + ENTRY_ADDRESS_TABLE, &slots);
-    if (!slots) break;
-    ImageWord(image, at + ENTRY_NAME, &nameAt);
-    const char* name = ImageText(image, nameAt);
-    if (name && lstrcmpiA(name, table->moduleName) == 0) EditEntry(table, image, at, mode);
-  }
-  return true;
+  return EditImports(table, image, directory, Mode::Check) && EditImports(table, image, directory, mode);
 }
 }  // namespace
 
-bool PatchImports(ImportHookTable* table, const void* base) { return EditImports(table, base, Mode::Patch); }
+bool PatchImports(ImportHookTable* table, const void* base) { return Edit(table, base, Mode::Patch); }
 
 bool UnpatchImports(ImportHookTable* table, const void* base) {
   if (table) table->unrestored = 0;
-  return EditImports(table, base, Mode::Unpatch);
+  return Edit(table, base, Mode::Unpatch);
 }

@@ -1,0 +1,184 @@
+// The import patcher over crafted 32-bit images in memory. Each image fills its
+// pages exactly and the page after it is never committed, so any read past the
+// image's end faults and ends the program.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "prefs/imports.h"
+
+namespace {
+const DWORD IMAGE_SIZE = 0x2000;
+const DWORD PE_AT = 0x80;
+const DWORD DIRECTORY_AT = 0x400;
+const DWORD NAMES_AT = 0x600;
+const DWORD HINTS_AT = 0x700;
+const DWORD LOOKUP_AT = 0x800;
+const DWORD SECOND_LOOKUP_AT = 0x900;
+const DWORD SLOTS_AT = 0x1000;
+const DWORD SECOND_SLOTS_AT = 0x1100;
+
+const DWORD ORIGINAL_W = 0x11110000, ORIGINAL_A = 0x22220000, BY_ORDINAL = 0x33330000, OTHER = 0x44440000;
+
+int replacementW, replacementA;  // only their addresses matter
+
+class Image {
+ public:
+  Image() {
+    // The image, then a page that is only reserved.
+    region_ = static_cast<BYTE*>(VirtualAlloc(nullptr, IMAGE_SIZE + 0x1000, MEM_RESERVE, PAGE_NOACCESS));
+    VirtualAlloc(region_, IMAGE_SIZE, MEM_COMMIT, PAGE_READWRITE);
+    base = region_;
+    Put16(0, 0x5A4D);
+    Put(0x3C, PE_AT);
+    Put(PE_AT, 0x4550);
+    Put(PE_AT + 0x50, IMAGE_SIZE);
+    Put(PE_AT + 0x80, DIRECTORY_AT);
+    Text(NAMES_AT, "USER32.DLL");
+    Text(NAMES_AT + 0x20, "KERNEL32.dll");
+    Hint(HINTS_AT, "CreateDialogParamW");
+    Hint(HINTS_AT + 0x20, "createdialogparamA");  // another letter case
+    Hint(HINTS_AT + 0x40, "MessageBoxW");
+    Entry(0, LOOKUP_AT, NAMES_AT, SLOTS_AT);
+    DWORD lookup[] = {HINTS_AT, HINTS_AT + 0x20, 0x80000005, HINTS_AT + 0x40, 0};
+    DWORD slots[] = {ORIGINAL_W, ORIGINAL_A, BY_ORDINAL, OTHER, 0};
+    for (int k = 0; k < 5; ++k) {
+      Put(LOOKUP_AT + 4 * k, lookup[k]);
+      Put(SLOTS_AT + 4 * k, slots[k]);
+    }
+  }
+  ~Image() { VirtualFree(region_, 0, MEM_RELEASE); }
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  BYTE* base;
+  void Put(DWORD at, DWORD value) { std::memcpy(base + at, &value, 4); }
+  void Put16(DWORD at, WORD value) { std::memcpy(base + at, &value, 2); }
+  DWORD Get(DWORD at) const {
+    DWORD value;
+    std::memcpy(&value, base + at, 4);
+    return value;
+  }
+  void Text(DWORD at, const char* text) { std::memcpy(base + at, text, std::strlen(text) + 1); }
+  void Hint(DWORD at, const char* name) { Text(at + 2, name); }
+  void Entry(int n, DWORD lookup, DWORD name, DWORD slots) {
+    DWORD at = DIRECTORY_AT + 20 * DWORD(n);
+    Put(at, lookup);
+    Put(at + 12, name);
+    Put(at + 16, slots);
+  }
+  // A copy of the whole image, to show nothing changed.
+  std::string Bytes() const { return std::string(reinterpret_cast<const char*>(base), IMAGE_SIZE); }
+
+ private:
+  BYTE* region_;
+};
+
+struct Hooks {
+  ImportHookRow rows[3] = {{"CreateDialogParamA", &replacementA, nullptr},
+                           {"CreateDialogParamW", &replacementW, nullptr},
+                           {nullptr, nullptr, nullptr}};
+  ImportHookTable table = {"USER32.DLL", rows, 0};
+};
+
+DWORD Address(const void* p) { return DWORD(reinterpret_cast<UINT_PTR>(p)); }
+}  // namespace
+
+TEST(ImagePatch, PatchesNamedImportsOfTheModuleAndGivesThemBack) {
+  Image image;
+  Hooks hooks;
+  ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+  EXPECT_EQ(Address(&replacementW), image.Get(SLOTS_AT));
+  EXPECT_EQ(Address(&replacementA), image.Get(SLOTS_AT + 4)) << "names match in any letter case";
+  EXPECT_EQ(BY_ORDINAL, image.Get(SLOTS_AT + 8)) << "an import by ordinal is never patched";
+  EXPECT_EQ(OTHER, image.Get(SLOTS_AT + 12));
+  EXPECT_EQ(reinterpret_cast<void*>(ORIGINAL_W), hooks.rows[1].previous);
+  EXPECT_EQ(reinterpret_cast<void*>(ORIGINAL_A), hooks.rows[0].previous);
+
+  // Patching again never takes the replacement for the routine to call through.
+  ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+  EXPECT_EQ(reinterpret_cast<void*>(ORIGINAL_W), hooks.rows[1].previous);
+
+  ASSERT_TRUE(UnpatchImports(&hooks.table, image.base));
+  EXPECT_EQ(ORIGINAL_W, image.Get(SLOTS_AT));
+  EXPECT_EQ(ORIGINAL_A, image.Get(SLOTS_AT + 4));
+  EXPECT_EQ(0, hooks.table.unrestored);
+  EXPECT_EQ(reinterpret_cast<void*>(ORIGINAL_W), hooks.rows[1].previous) << "previous is never rewritten";
+}
+
+TEST(ImagePatch, LeavesASlotSomeoneElseHookedOverOurs) {
+  Image image;
+  Hooks hooks;
+  ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+  image.Put(SLOTS_AT, 0x55550000);  // another module's routine, calling ours
+  ASSERT_TRUE(UnpatchImports(&hooks.table, image.base));
+  EXPECT_EQ(0x55550000u, image.Get(SLOTS_AT));
+  EXPECT_EQ(ORIGINAL_A, image.Get(SLOTS_AT + 4));
+  EXPECT_EQ(1, hooks.table.unrestored);
+}
+
+TEST(ImagePatch, EveryEntryOfTheModuleIsPatched) {
+  Image image;
+  image.Entry(1, SECOND_LOOKUP_AT, NAMES_AT + 0x20, SECOND_SLOTS_AT);  // KERNEL32: not ours
+  image.Put(SECOND_LOOKUP_AT, HINTS_AT);
+  image.Put(SECOND_SLOTS_AT, ORIGINAL_W);
+  image.Text(NAMES_AT + 0x40, "user32.dll");
+  image.Entry(2, SECOND_LOOKUP_AT, NAMES_AT + 0x40, SECOND_SLOTS_AT + 0x10);
+  image.Put(SECOND_SLOTS_AT + 0x10, ORIGINAL_W);
+  Hooks hooks;
+  ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+  EXPECT_EQ(Address(&replacementW), image.Get(SLOTS_AT));
+  EXPECT_EQ(ORIGINAL_W, image.Get(SECOND_SLOTS_AT)) << "another module's import of the same name";
+  EXPECT_EQ(Address(&replacementW), image.Get(SECOND_SLOTS_AT + 0x10));
+}
+
+TEST(ImagePatch, ImagesWithAnythingAmissAreLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(Image&)> spoil;
+    bool scanned;  // PatchImports' answer
+  } cases[] = {
+      {"no MZ", [](Image& i) { i.Put16(0, 0x4D5A); }, false},
+      {"a wrong PE signature", [](Image& i) { i.Put(PE_AT, 0x4551); }, false},
+      {"the PE header past the first page", [](Image& i) { i.Put(0x3C, 0x1F80); }, false},
+      {"the PE header offset wrapping", [](Image& i) { i.Put(0x3C, 0xFFFFFFF0); }, false},
+      {"a size of image smaller than the headers", [](Image& i) { i.Put(PE_AT + 0x50, 0x100); }, false},
+      {"no import directory", [](Image& i) { i.Put(PE_AT + 0x80, 0); }, false},
+      {"an import directory past the image", [](Image& i) { i.Put(PE_AT + 0x80, IMAGE_SIZE - 8); }, false},
+      {"a directory without its end", [](Image& i) {
+         for (DWORD at = DIRECTORY_AT; at + 20 <= IMAGE_SIZE; at += 20) {
+           i.Put(at + 12, NAMES_AT + 0x20);
+           i.Put(at + 16, SLOTS_AT);
+         }
+       }, false},
+      {"a module name past the image", [](Image& i) { i.Put(DIRECTORY_AT + 12, IMAGE_SIZE + 0x100); }, false},
+      {"a module name without its end", [](Image& i) {
+         i.Put(DIRECTORY_AT + 12, IMAGE_SIZE - 4);
+         i.Put(IMAGE_SIZE - 4, 0x41414141);
+       }, false},
+      {"slots without their end", [](Image& i) {
+         for (DWORD at = SLOTS_AT; at < IMAGE_SIZE; at += 4) i.Put(at, OTHER);
+       }, false},
+      {"a lookup table past the image", [](Image& i) { i.Entry(0, IMAGE_SIZE - 8, NAMES_AT, SLOTS_AT); }, false},
+      {"an imported name past the image", [](Image& i) { i.Put(LOOKUP_AT + 12, IMAGE_SIZE - 1); }, false},
+      {"an imported name at the top of the address range", [](Image& i) { i.Put(LOOKUP_AT, 0x7FFFFFFF); }, false},
+      {"no lookup table", [](Image& i) { i.Entry(0, 0, NAMES_AT, SLOTS_AT); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    c.spoil(image);
+    std::string before = image.Bytes();
+    Hooks hooks;
+    EXPECT_EQ(c.scanned, PatchImports(&hooks.table, image.base));
+    EXPECT_TRUE(before == image.Bytes()) << "the image was changed";
+    EXPECT_EQ(nullptr, hooks.rows[0].previous);
+    EXPECT_EQ(nullptr, hooks.rows[1].previous);
+  }
+  Hooks hooks;
+  EXPECT_FALSE(PatchImports(&hooks.table, nullptr));
+  EXPECT_FALSE(PatchImports(nullptr, Image().base));
+  EXPECT_FALSE(UnpatchImports(nullptr, nullptr));
+}
