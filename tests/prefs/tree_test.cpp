@@ -279,3 +279,35 @@ TEST(Tree, APageNeverGoesUnderItsOwnItem) {
   m.host.ClosePrefs();
   m.user.removePages(m.host.mainWindow);
 }
+
+TEST(Tree, APreferencesDialogOfAnotherProcessIsLeftAlone) {
+  // Its tree messages would carry pointers into this process.
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"corvane-foreign-ready");
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"corvane-foreign-done");
+  std::wstring command = L"\"" + BesideProgram(L"prefs_foreign_prefs.exe") +
+                         L"\" corvane-foreign-ready corvane-foreign-done \"Foreign page\"";
+  STARTUPINFOW startup = {sizeof startup};
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 20000));
+
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  // Registered with no Preferences dialog of this process open: only the other
+  // process's dialog could be taken.
+  int page = m.user.addPlacedPage(m.host.mainWindow, L"Foreign page", Under(PLUG_INS), false);
+  EXPECT_EQ(0, page);
+  EXPECT_EQ(nullptr, m.Page(page)->treeItem);
+  EXPECT_EQ(nullptr, m.Table()->savedDialogProc);
+  EXPECT_EQ(nullptr, m.Table()->treeWindow) << "the other process's tree was taken";
+  SetEvent(done);
+  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 20000));
+  DWORD code = 3;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(0u, code) << "1: its procedure or tree was changed; 2: it could not start";
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(ready);
+  CloseHandle(done);
+  m.user.removePages(m.host.mainWindow);
+}
