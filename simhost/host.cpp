@@ -244,7 +244,9 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   iniDirectory = MakeTempFolder();
   iniFile = iniDirectory + L"\\winamp.ini";
   CreateWindows();
-  dialogWatch = SetWindowsHookExW(WH_CBT, DialogWatchProc, nullptr, GetCurrentThreadId());
+  if (options.answerMessageBoxes) {
+    dialogWatch = SetWindowsHookExW(WH_CBT, DialogWatchProc, nullptr, GetCurrentThreadId());
+  }
 }
 
 Host::~Host() {

@@ -183,7 +183,15 @@ void Host::FillPrefsTree(HWND dialog) {
   for (const HostItem& item : hostItems) {
     placed[item.parameter] = Insert(tree, item.parent ? placed[item.parent] : nullptr, item.text, item.parameter);
   }
-  for (PrefsPage& page : prefsPages) page.item = Insert(tree, nullptr, NameOf(page), page.parameter);
+  const int SKINS = 40, FILLER = 50;
+  HTREEITEM group = nullptr;
+  for (int n = 0; n < prefsFillerItems; ++n) {
+    if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
+    else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
+  }
+  for (PrefsPage& page : prefsPages) {
+    page.item = page.parameter == prefsLeaveOut ? nullptr : Insert(tree, nullptr, NameOf(page), page.parameter);
+  }
   for (const HostItem& item : hostItems) {
     if (item.parent) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(placed[item.parent]));
   }

@@ -161,6 +161,9 @@ struct Plugin {
 
 struct HostOptions {
   DWORD version = 0x5066;
+  // Message boxes are read and answered through a hook on every message of the
+  // thread while a top-level dialog is open; benchmarks of dialogs turn it off.
+  bool answerMessageBoxes = true;
   // Answer of code 3025 instead of the service manager (0 or 1 mean none).
   bool overrideServiceManager = false;
   INT_PTR serviceManagerAnswer = 0;
@@ -232,6 +235,11 @@ class Host {
   // The tree item the player selects while it fills its tree, as a player that
   // reopens on the page it showed last does; -1 selects nothing then.
   LPARAM prefsSelectWhileFilling = -1;
+  // Further items of the player's own under "Skins", in groups of ten under an
+  // item each, so that the tree can be made as large as a player's can be.
+  int prefsFillerItems = 0;
+  // The parameter of a registered page the player leaves out of its tree; -1 none.
+  LPARAM prefsLeaveOut = -1;
   // Opens the dialog as the player's own menu does, selecting nothing; returns it.
   HWND OpenPrefs();
   // Selects the item of prefsPages[index] in the open dialog and shows its page

@@ -157,6 +157,13 @@ bool VisitItem(Walk& walk, HTREEITEM item) {
 }
 }  // namespace
 
+void HandBack(HWND dialog, PrefsFramework* table) {
+  auto hook = reinterpret_cast<LONG_PTR>(table->dialogHook);
+  auto saved = reinterpret_cast<LONG_PTR>(table->savedDialogProc);
+  if (GetWindowLongPtrW(dialog, GWLP_WNDPROC) == hook) SetWindowLongPtrW(dialog, GWLP_WNDPROC, saved);
+  else if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) == hook) SetWindowLongPtrW(dialog, DWLP_DLGPROC, saved);
+}
+
 bool IsPrefsDialog(HWND window) {
   return window && GetDlgItem(window, PREFS_TREE_ID) && GetDlgItem(window, PREFS_PAGE_AREA_ID);
 }
@@ -234,9 +241,10 @@ LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARA
       break;
     case WM_DESTROY:
       NotifyPages(table, window, message, wParam, lParam);
-      if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == table->dialogHook) {
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(table->savedDialogProc));
-      }
+      // The player's procedure takes the dialog back for what follows (its
+      // children's last notifications, WM_NCDESTROY), as window procedure or as
+      // dialog procedure, whichever the framework stood in for.
+      HandBack(window, table);
       ForgetItemsOfTree(GetDlgItem(window, PREFS_TREE_ID));
       if (ForgetHookedDialog(window)) table->savedDialogProc = nullptr;
       break;
@@ -265,17 +273,8 @@ BOOL CALLBACK PlaceInDialog(HWND window, LPARAM page) {
 void PlaceInOpenPrefsDialogs(int page) { EnumWindows(PlaceInDialog, page); }
 
 void ReleasePrefsDialogs(PrefsFramework* table) {
-  // Each dialog goes back to the player's own procedure, as window procedure or
-  // as dialog procedure, whichever the framework took.
   for (int i = 0; i < hookedCount; ++i) {
-    HWND dialog = hookedDialogs[i];
-    if (!IsWindow(dialog)) continue;
-    auto hook = reinterpret_cast<LONG_PTR>(table->dialogHook);
-    if (GetWindowLongPtrW(dialog, GWLP_WNDPROC) == hook) {
-      SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(table->savedDialogProc));
-    } else if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) == hook) {
-      SetWindowLongPtrW(dialog, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(table->savedDialogProc));
-    }
+    if (IsWindow(hookedDialogs[i])) HandBack(hookedDialogs[i], table);
   }
   hookedCount = 0;
   table->savedDialogProc = nullptr;

@@ -111,3 +111,30 @@ TEST(Interception, OnlyThePlayersPreferencesDialogGetsTheHook) {
   m.host.Quit();
   m.user.plugin->Quit();
 }
+
+namespace {
+WNDPROC treeProc;
+LONG_PTR dialogProcAtTreesEnd;
+LRESULT CALLBACK WatchTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) dialogProcAtTreesEnd = GetWindowLongPtrW(GetParent(tree), DWLP_DLGPROC);
+  return CallWindowProcW(treeProc, tree, message, wParam, lParam);
+}
+}  // namespace
+
+TEST(Interception, ThePlayersProcedureHasTheDialogBackForItsLastMessages) {
+  // The children go after the dialog's WM_DESTROY; their notifications and the
+  // dialog's WM_NCDESTROY are the player's own business.
+  Modules m;
+  ASSERT_TRUE(m.StartCorvane());
+  HWND prefs = m.host.OpenPrefs();
+  ASSERT_NE(nullptr, prefs);
+  PrefsFramework* table = m.Table();
+  LONG_PTR playerProc = reinterpret_cast<LONG_PTR>(table->savedDialogProc);
+  ASSERT_EQ(reinterpret_cast<LONG_PTR>(table->dialogHook), DialogProcOf(prefs));
+  HWND tree = GetDlgItem(prefs, 1173);
+  treeProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchTree)));
+  dialogProcAtTreesEnd = 0;
+  m.host.ClosePrefs();
+  EXPECT_EQ(playerProc, dialogProcAtTreesEnd);
+  m.host.Quit();
+}

@@ -311,3 +311,24 @@ TEST(Tree, APreferencesDialogOfAnotherProcessIsLeftAlone) {
   CloseHandle(done);
   m.user.removePages(m.host.mainWindow);
 }
+
+TEST(Tree, AParentsItemFromAnEarlierDialogIsNeverUsed) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  int parent = m.user.addPlacedPage(m.host.mainWindow, L"Parent page", -1, false);
+  int child = m.user.addPlacedPage(m.host.mainWindow, L"Child page", parent, false);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  ASSERT_EQ(FIRST_PARAMETER + parent, ParentOf(m.host, FIRST_PARAMETER + child));
+  HTREEITEM stale = m.Page(parent)->treeItem;
+  m.host.ClosePrefs();
+
+  // The next dialog has no item for the parent: its record keeps the old handle,
+  // which must not be taken for an item of the new tree.
+  m.host.prefsLeaveOut = FIRST_PARAMETER + parent;
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  EXPECT_EQ(stale, m.Page(parent)->treeItem);
+  EXPECT_EQ(-1, ParentOf(m.host, FIRST_PARAMETER + child)) << "the child stays where the player put it";
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + child), m.Page(child)->treeItem);
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
