@@ -333,7 +333,7 @@ const ControlCase autoplayControls[] = {
     {1006, L"Button", L"Show the 'Open File(s)' dialog if the playlist is empty", 17, 16, 178, 10, CHECK, 0},
     {1007, L"Button", L"Start Winamp paused every time it is loaded", 17, 29, 155, 10, CHECK | BS_VCENTER, 0},
     {1009, L"Button", L"Start playing if Winamp was not stopped on close", 17, 42, 173, 10, CHECK | BS_VCENTER, 0},
-    {1015, L"Button", L"Delay autoplay until all plug-ins are loaded", 17, 55, 145, 10, CHECK | BS_VCENTER, 0},
+    {1015, L"Button", L"Delay autoplay until all plug-ins are loaded", 17, 55, 155, 10, CHECK | BS_VCENTER, 0},
     {1028, L"Button", L"Only restore state on internal restart (IPC_RESTARTWINAMP)", 17, 67, 215, 10,
      CHECK | BS_MULTILINE, 0},
     {-1, L"Button", L"", 4, 84, 256, 61, GROUP, 0},
