@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "filedialog.h"
 #include "simhost.h"
 
 namespace sim {
@@ -173,6 +174,7 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case 1334: wide = iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
     case 1335: wide = iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
     case 1100: Enqueue(*this, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
+    case 1292: return HandOutFileTypeFilter(wParam);
     case 3011: ++p.fullSaves; return 0;
     case 3025:
       if (options.overrideServiceManager) return options.serviceManagerAnswer;

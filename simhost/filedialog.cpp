@@ -1,0 +1,112 @@
+#include "filedialog.h"
+
+#include <cstring>
+
+namespace sim {
+
+const wchar_t FILE_TYPE_FILTER[] =
+    L"All supported types\0*.mp3;*.wma;*.ogg;*.m3u;*.pls\0Playlists\0*.m3u;*.pls\0All files (*.*)\0*.*\0";
+const size_t FILE_TYPE_FILTER_CHARS = sizeof FILE_TYPE_FILTER / sizeof FILE_TYPE_FILTER[0];
+
+namespace {
+std::vector<HLOCAL> filtersHandedOut;
+
+// Control ids of the system's open-file dialog.
+const int FILE_NAME_FIELD = 0x47C;   // cmb13, with an edit inside
+const int FILE_TYPE_LIST = 0x470;    // cmb1
+const int READ_ONLY_BOX = 0x410;     // chx1
+
+OpenFileUser* user;
+const UINT_PTR ANSWER_DELAY_MS = 20;
+
+std::wstring TextOf(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(size_t(length) + 1, L'\0');
+  GetWindowTextW(window, &text[0], length + 1);
+  text.resize(size_t(length));
+  return text;
+}
+
+bool IsOpenFileDialog(HWND window) {
+  wchar_t cls[16];
+  if (!GetClassNameW(window, cls, 16) || lstrcmpW(cls, L"#32770") != 0) return false;
+  if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) return false;
+  return GetDlgItem(window, FILE_NAME_FIELD) && GetDlgItem(window, FILE_TYPE_LIST);
+}
+
+void CALLBACK AnswerLater(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (user && user->waiting) {
+    HWND dialog = user->waiting;
+    user->waiting = nullptr;
+    user->Answer(dialog);
+  }
+}
+
+// The answer waits for the dialog's own message loop: answering inside its
+// creation would end it before it had shown itself.
+LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && user && call->message == WM_INITDIALOG && IsOpenFileDialog(call->hwnd)) {
+    user->waiting = call->hwnd;
+    SetTimer(nullptr, 0, ANSWER_DELAY_MS, AnswerLater);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+LRESULT HandOutFileTypeFilter(WPARAM wParam) {
+  if (wParam != 1) return 0;
+  HLOCAL list = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof FILE_TYPE_FILTER);
+  void* text = list ? LocalLock(list) : nullptr;
+  if (!text) return 0;
+  std::memcpy(text, FILE_TYPE_FILTER, sizeof FILE_TYPE_FILTER);
+  filtersHandedOut.push_back(list);
+  return reinterpret_cast<LRESULT>(text);
+}
+
+const std::vector<HLOCAL>& FileTypeFiltersHandedOut() { return filtersHandedOut; }
+
+bool FileTypeFilterFreed(HLOCAL list) { return LocalFlags(list) == LMEM_INVALID_HANDLE; }
+
+OpenFileUser::OpenFileUser(std::wstring choice, std::function<void()> during)
+    : choice_(std::move(choice)), during_(std::move(during)) {
+  user = this;
+  hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchProc, nullptr, GetCurrentThreadId());
+}
+
+OpenFileUser::~OpenFileUser() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  user = nullptr;
+}
+
+void OpenFileUser::Answer(HWND dialog) {
+  OpenFileDialogSeen shown;
+  shown.owner = GetWindow(dialog, GW_OWNER);
+  shown.title = TextOf(dialog);
+  shown.fileName = TextOf(GetDlgItem(dialog, FILE_NAME_FIELD));
+  HWND types = GetDlgItem(dialog, FILE_TYPE_LIST);
+  int count = int(SendMessageW(types, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    int length = int(SendMessageW(types, CB_GETLBTEXTLEN, i, 0));
+    std::wstring text(size_t(length > 0 ? length : 0) + 1, L'\0');
+    SendMessageW(types, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(size_t(length > 0 ? length : 0));
+    shown.fileTypes.push_back(text);
+  }
+  HWND readOnly = GetDlgItem(dialog, READ_ONLY_BOX);
+  shown.readOnlyBoxShown = readOnly && IsWindowVisible(readOnly);
+  shown.resizable = (GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
+  seen.push_back(shown);
+
+  if (during_) during_();
+  if (!IsWindow(dialog)) return;
+  if (choice_.empty()) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+    return;
+  }
+  SetWindowTextW(GetDlgItem(dialog, FILE_NAME_FIELD), choice_.c_str());
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+}
+
+}  // namespace sim

@@ -1,0 +1,59 @@
+// The player's file-type filter list (code 1292) and a user who answers the
+// system's open-file dialog: what the dialog showed, then a file chosen or the
+// dialog cancelled.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The list the player hands out for code 1292 with wParam 1: pairs of a
+// description and its patterns, each terminated, ending with an empty text.
+extern const wchar_t FILE_TYPE_FILTER[];
+extern const size_t FILE_TYPE_FILTER_CHARS;  // every character, the last terminator included
+
+// Code 1292: a fresh copy of the list in locked local-heap memory that the caller
+// frees; null for any other wParam.
+LRESULT HandOutFileTypeFilter(WPARAM wParam);
+// Each list handed out, by its local-heap handle, in order.
+const std::vector<HLOCAL>& FileTypeFiltersHandedOut();
+// True once the caller has unlocked and freed the list.
+bool FileTypeFilterFreed(HLOCAL list);
+
+// One open-file dialog as the user saw it when it had opened.
+struct OpenFileDialogSeen {
+  HWND owner;
+  std::wstring title;
+  std::wstring fileName;                  // the text of the file name field
+  std::vector<std::wstring> fileTypes;    // the entries of the file type list
+  bool readOnlyBoxShown;
+  bool resizable;
+};
+
+// While it exists, answers every open-file dialog of this thread once the
+// dialog's own message loop runs: `during` runs first (the dialog is still
+// open), then the dialog is cancelled when `choice` is empty, or `choice` is
+// typed as the file name and the dialog is confirmed.
+class OpenFileUser {
+ public:
+  explicit OpenFileUser(std::wstring choice, std::function<void()> during = nullptr);
+  ~OpenFileUser();
+  OpenFileUser(const OpenFileUser&) = delete;
+  OpenFileUser& operator=(const OpenFileUser&) = delete;
+
+  std::vector<OpenFileDialogSeen> seen;
+
+  // internal
+  void Answer(HWND dialog);
+  HWND waiting = nullptr;
+
+ private:
+  std::wstring choice_;
+  std::function<void()> during_;
+  HHOOK hook_;
+};
+
+}  // namespace sim
