@@ -36,6 +36,14 @@
 // records below are read by several modules, so their layouts are fixed: 32-bit
 // words throughout, proven by the static_asserts.
 //
+// The Preferences dialog. While its table is published, the owner's copy has
+// patched the player executable's imports of CreateDialogParamA and
+// CreateDialogParamW, so that its hook stands in front of the player's
+// Preferences dialog (template 215) from the first message; it then finds each
+// page's item in the dialog's tree, moves it where the page's placement asks,
+// and passes the dialog's messages to the pages' notify callbacks. The teardown
+// gives back the imports and any open dialog.
+//
 // Lifetime. A page lives from its registration until the owner's teardown (its
 // RemovePrefsPages); the tab array must stay valid for that long, and the owner's
 // teardown calls the page's notify callback. A user module whose pages are still

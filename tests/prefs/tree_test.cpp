@@ -332,3 +332,19 @@ TEST(Tree, AParentsItemFromAnEarlierDialogIsNeverUsed) {
   m.host.ClosePrefs();
   m.user.removePages(m.host.mainWindow);
 }
+
+TEST(Tree, TheOwnersTeardownGivesAnOpenDialogItsProcedureBack) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  HWND dialog = m.host.OpenPrefs();
+  LONG_PTR playerProc = GetWindowLongPtrW(dialog, GWLP_WNDPROC);
+  m.user.addPlacedPage(m.host.mainWindow, L"Placed", Under(PLUG_INS), false);
+  ASSERT_NE(playerProc, GetWindowLongPtrW(dialog, GWLP_WNDPROC)) << "subclassed";
+  m.user.removePages(m.host.mainWindow);
+  EXPECT_EQ(playerProc, GetWindowLongPtrW(dialog, GWLP_WNDPROC));
+  m.user.state->notifyCount = 0;
+  // The dialog goes on working, and no callback of the freed pages is called.
+  SendMessageW(dialog, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 5), 0);
+  EXPECT_TRUE(m.host.ClosePrefs());
+  EXPECT_EQ(0, m.user.state->notifyCount);
+}
