@@ -78,9 +78,11 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
 int __attribute__((thiscall)) DispatchCall(SimObject* self, int code, void* result, void** params, int count) {
   Host* host = Current();
   if (!host) return 0;
+  // By index: a dialog made for code 53 asks for strings before the call returns.
+  size_t index = host->serviceCalls.size();
   host->serviceCalls.push_back(Record(self, code, params, count));
   int handled = host->options.unhandledServiceCodes.count(code) ? 0 : Answer(host, self, code, result, params, count);
-  host->serviceCalls.back().handled = handled != 0;
+  host->serviceCalls[index].handled = handled != 0;
   return handled;
 }
 
