@@ -132,12 +132,12 @@ void FillSaveChoices(HWND list) {
   SendMessageW(list, CB_SETCURSEL, WPARAM(Settings().save_sel), 0);
 }
 
-void ShowAboutText(HWND page) {
+void ShowAboutText(HWND about) {
   wchar_t text[ABOUT_CAPACITY];
   const wchar_t* args[] = {ABOUT_CREDIT, ABOUT_YEARS, ABOUT_BUILD_DATE};
   // The template may come from a language pack: only %s is a placeholder.
   FormatTemplate(text, ABOUT_CAPACITY, LangStringW(IDS_ABOUT), args, CountOf(args));
-  SetText(page, IDC_ABOUT, text);
+  SetWindowTextW(about, text);
 }
 
 void InitPage(HWND page) {
@@ -161,7 +161,7 @@ void InitPage(HWND page) {
   if (GetDlgItem(page, IDC_RUN_AT_LOGON)) ShowRunEntry(page);
   UpdateOptionControls(page);
   if (HWND list = GetDlgItem(page, IDC_SAVE_SELECTION)) FillSaveChoices(list);
-  ShowAboutText(page);
+  if (HWND about = GetDlgItem(page, IDC_ABOUT)) ShowAboutText(about);
 }
 
 void IntervalChanged(HWND page) {
