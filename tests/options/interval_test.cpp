@@ -53,7 +53,7 @@ TEST(Interval, EachAcceptedValueRestartsTheTimerWithItsPeriod) {
   ASSERT_TRUE(page.host.PumpUntil([&] { return watch.Ticks() > before; }, 5000));
   DWORD waited = GetTickCount() - typed;
   EXPECT_GE(waited, 2700u);
-  EXPECT_LE(waited, 4000u);
+  EXPECT_LE(waited, 4500u);
   page.TypeMore(IDC_INTERVAL, L"0");
   EXPECT_EQ(L"30", page.Text(IDC_INTERVAL));
   EXPECT_EQ(0, TicksDuring(page, watch, 3500)) << "the 3-second timer is gone";

@@ -4,6 +4,9 @@
 #include <commctrl.h>
 #include <sddl.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace options_test {
 namespace {
 
@@ -62,7 +65,11 @@ ScratchUser::ScratchUser(bool withRunKey) {
   path_ = L"Software\\Corvane tests\\" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
   EXPECT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                                            &scratch_, nullptr));
-  EXPECT_EQ(ERROR_SUCCESS, RegOverridePredefKey(HKEY_CURRENT_USER, scratch_));
+  // Without the redirection the tests would change the real Run key: no test runs then.
+  if (!scratch_ || RegOverridePredefKey(HKEY_CURRENT_USER, scratch_) != ERROR_SUCCESS) {
+    std::fprintf(stderr, "the current user's registry could not be redirected into a scratch key\n");
+    std::abort();
+  }
   if (withRunKey) {
     HKEY run;
     EXPECT_EQ(ERROR_SUCCESS,
