@@ -1,6 +1,7 @@
 // The options page scenario: configuration opens the player's Preferences at the
-// plug-in's page, on the tab it showed last; the user switches tabs; the quit
-// keeps the tab for next time. Pictures of the dialog are saved beside the build.
+// plug-in's page, on the tab it showed last, filled from the settings a previous
+// run left; the user switches tabs and asks for the help text; the quit keeps the
+// tab for next time. Pictures of the dialog are saved beside the build.
 #include <cstdio>
 #include <string>
 
@@ -32,8 +33,8 @@ std::string ShownPath(const std::wstring& path) {
 }
 
 std::string TextOf(HWND window) {
-  wchar_t text[256] = {};
-  GetWindowTextW(window, text, 256);
+  wchar_t text[1024] = {};
+  GetWindowTextW(window, text, 1024);
   return Narrow(text);
 }
 
@@ -82,6 +83,52 @@ void PrintPage(const Host& host) {
   }
 }
 
+void PrintBoxTextLines(const std::string& text) {
+  std::printf("      | ");
+  for (char c : text) {
+    if (c == '\n') std::printf("\n      | ");
+    else std::putchar(c);
+  }
+  std::printf("\n");
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t cls[64] = {};
+  GetClassNameW(window, cls, 64);
+  return Narrow(cls);
+}
+
+// What the tab's controls show: each box checked or not, what is greyed, the
+// texts of the edits and the list's choice.
+void PrintTabControls(HWND tab) {
+  for (HWND c = GetWindow(tab, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    std::string cls = ClassOf(c), text = TextOf(c);
+    const char* greyed = IsWindowEnabled(c) ? "" : "  (greyed)";
+    LONG kind = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+    if (cls == "Button" && (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX)) {
+      bool on = SendMessageW(c, BM_GETCHECK, 0, 0) == BST_CHECKED;
+      std::printf("    [%c] %s%s\n", on ? 'x' : ' ', text.c_str(), greyed);
+    } else if (cls == "Button" && kind == BS_PUSHBUTTON) {
+      std::printf("    button \"%s\"%s\n", text.c_str(), greyed);
+    } else if (cls == "Edit") {
+      std::printf("    field %d: \"%s\"%s\n", GetDlgCtrlID(c), text.c_str(), greyed);
+    } else if (cls == "ComboBox") {
+      int chosen = int(SendMessageW(c, CB_GETCURSEL, 0, 0));
+      wchar_t item[128] = {};
+      if (chosen >= 0) SendMessageW(c, CB_GETLBTEXT, chosen, reinterpret_cast<LPARAM>(item));
+      std::printf("    list: \"%s\"%s\n", chosen >= 0 ? Narrow(item).c_str() : "(nothing chosen)", greyed);
+    }
+  }
+}
+
+HWND TabDialogOf(const Host& host) {
+  for (HWND child = host.pageDialog ? GetWindow(host.pageDialog, GW_CHILD) : nullptr; child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == "#32770") return child;
+  }
+  return nullptr;
+}
+
 void Picture(HWND dialog, const wchar_t* file) {
   std::wstring path = BuildFolder() + L"\\" + file;
   if (SaveWindowPicture(dialog, path)) std::printf("  picture of the dialog saved as %s\n", ShownPath(path).c_str());
@@ -100,8 +147,23 @@ void ClickTab(HWND tabs, int tab) {
 
 void demo::Preferences(const std::wstring& dll) {
   Host host;
+  // What a previous run left: the default options with the paused state restored
+  // and the start of the list forced, a save every 30 seconds followed by the
+  // player's playlist, and a media-library query kept in the load-on-start
+  // entry, which is switched off.
+  const struct {
+    const wchar_t* key;
+    const wchar_t* value;
+  } saved[] = {{L"options", L"35375"},  // 0xA2B, restore paused 0x4, force the first track 0x8000
+               {L"interval", L"30"},
+               {L"save_sel", L"1"},
+               {L"file_load", L"?genre HAS \"rock\""}};
+  for (const auto& key : saved) WritePrivateProfileStringW(L"Corvane", key.key, key.value, host.iniFile.c_str());
   if (!host.Load(dll)) return;
   std::printf("\n#### The options page in the player's Preferences\n");
+  std::printf("  a previous run left these settings:");
+  for (const auto& key : saved) std::printf(" %s=%s", Narrow(key.key).c_str(), Narrow(key.value).c_str());
+  std::printf("\n");
   host.Init();
   host.Pump();
   host.ClearLog();
@@ -116,13 +178,24 @@ void demo::Preferences(const std::wstring& dll) {
   demo::Show("configuration opens the Preferences at the page", host);
   PrintTree(host);
   PrintPage(host);
+  std::printf("  the tab shows:\n");
+  PrintTabControls(TabDialogOf(host));
   Picture(host.prefsDialog, L"prefs-autoplay-options.png");
 
   std::printf("\n  the user clicks \"Extra Options\"\n");
   ClickTab(FindWindowExW(host.pageDialog, nullptr, WC_TABCONTROLW, nullptr), 1);
   host.Pump();
   PrintPage(host);
+  std::printf("  the tab shows:\n");
+  PrintTabControls(TabDialogOf(host));
+  std::printf("  and below them:\n");
+  PrintBoxTextLines(TextOf(GetDlgItem(TabDialogOf(host), 1030)));
   Picture(host.prefsDialog, L"prefs-extra-options.png");
+
+  host.ClearLog();
+  host.serviceCalls.clear();
+  SendMessageW(GetDlgItem(TabDialogOf(host), 1027), BM_CLICK, 0, 0);
+  demo::Show("the user clicks \"?\" beside the load-on-start entry", host);
 
   host.ClosePrefs();
   host.SendToMain(WM_CLOSE, 0, 0);

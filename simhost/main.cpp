@@ -52,6 +52,7 @@ void Show(const char* title, Host& host) {
   for (const MessageBoxRecord& box : host.boxes) {
     const char* owner = box.owner == host.mainWindow ? "the player's main window"
                         : box.owner == host.playlistWindow ? "the playlist window"
+                        : box.owner && box.owner == host.prefsDialog ? "the Preferences dialog"
                         : box.owner ? "another window" : "no window";
     std::printf("  the user sees a message box owned by %s (%s):\n", owner, DescribeBoxStyle(box.style).c_str());
     std::printf("      caption \"%s\"\n", Narrow(box.caption).c_str());
