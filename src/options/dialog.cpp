@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "base/text.h"
+#include "build_date.h"
 #include "host/lang.h"
 #include "load_entry.h"
 #include "resources/resource.h"
@@ -58,10 +59,11 @@ const int saveChoices[] = {IDS_SAVE_NOTHING_ELSE, IDS_SAVE_PLAYLIST, IDS_SAVE_PL
 
 const WORD INTERVAL_MAXIMUM = 1800;  // seconds
 
-// The about text names the project, not a person; the build date is the compiler's.
+// The about text names the project, not a person; the build date is the
+// commit's, so that a rebuild of one commit gives the same file.
 const wchar_t ABOUT_CREDIT[] = L"the Corvane project";
 const wchar_t ABOUT_YEARS[] = L"2026";
-const wchar_t ABOUT_BUILD_DATE[] = L"" __DATE__;
+const wchar_t ABOUT_BUILD_DATE[] = CORVANE_BUILD_DATE_W;
 const size_t ABOUT_CAPACITY = 1024;
 
 template <typename T, size_t N>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "simhost.h"
 
 namespace {
@@ -241,5 +242,59 @@ TEST_F(BuiltDll, ImportsOnlyWindowsSystemDlls) {
   for (const std::string& name : names) {
     std::printf("imports %s\n", name.c_str());
     EXPECT_TRUE(IsSystemDll(name)) << name << " is not a Windows system DLL";
+  }
+}
+
+TEST_F(BuiltDll, CarriesNoLinkTime) {
+  // A time in the headers would make two builds of one commit differ.
+  EXPECT_EQ(0u, pe.Headers().FileHeader.TimeDateStamp);
+}
+
+// What Windows shows in the file's properties, read through the version API.
+TEST(BuiltDllVersion, NamesThePlugInItsVersionAndWhatItIs) {
+  std::wstring path = sim::PluginPath();
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  ASSERT_GT(size, 0u) << "no version resource";
+  std::vector<BYTE> block(size);
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+  EXPECT_EQ(VS_FFI_SIGNATURE, fixed->dwSignature);
+  EXPECT_EQ(DWORD(MAKELONG(PLUGIN_VERSION_MINOR, PLUGIN_VERSION_MAJOR)), fixed->dwFileVersionMS);
+  EXPECT_EQ(DWORD(MAKELONG(0, PLUGIN_VERSION_PATCH)), fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+  EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+  EXPECT_EQ(DWORD(VFT_DLL), fixed->dwFileType);
+
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  }* translation = nullptr;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                             &length));
+  ASSERT_GE(length, sizeof(Translation));
+  wchar_t prefix[64];
+  swprintf(prefix, 64, L"\\StringFileInfo\\%04x%04x\\", translation->language, translation->codePage);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+  } texts[] = {
+      {L"ProductName", L"Corvane"},
+      {L"FileVersion", PLUGIN_VERSION_W},
+      {L"ProductVersion", PLUGIN_VERSION_W},
+      {L"OriginalFilename", L"gen_corvane.dll"},
+      {L"FileDescription", nullptr},  // any text, but one
+  };
+  for (const auto& t : texts) {
+    wchar_t* value = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), (std::wstring(prefix) + t.name).c_str(), reinterpret_cast<void**>(&value),
+                               &length))
+        << sim::Narrow(t.name) << " missing";
+    if (t.value) EXPECT_STREQ(t.value, value) << sim::Narrow(t.name);
+    else EXPECT_GT(wcslen(value), 10u) << sim::Narrow(t.name);
   }
 }

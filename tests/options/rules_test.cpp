@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "build_date.h"
 #include "page.h"
 #include "resources/resource.h"
 #include "state/settings.h"
@@ -245,10 +246,8 @@ TEST(Rules, TheAboutTextFillsOnlyItsPlaceholders) {
     OptionsPage page(true, options);
     ASSERT_TRUE(page.Open(Tab::Extra));
     std::wstring shown = page.Text(IDC_ABOUT);
-    size_t dateLength = c.dated ? 11 : 0;  // the compiler's "Mmm dd yyyy"
-    ASSERT_EQ(c.before.size() + dateLength + c.after.size(), shown.size()) << sim::Narrow(shown);
-    EXPECT_EQ(c.before, shown.substr(0, c.before.size()));
-    EXPECT_EQ(c.after, shown.substr(c.before.size() + dateLength));
-    if (c.dated) EXPECT_EQ(L"2026", shown.substr(c.before.size() + 7, 4));
+    // The commit's date, as the build wrote it down at configure time.
+    std::wstring date = c.dated ? CORVANE_BUILD_DATE_W : L"";
+    EXPECT_EQ(c.before + date + c.after, shown);
   }
 }
