@@ -36,6 +36,8 @@ endif()
 set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 string(TIMESTAMP CORVANE_BUILD_DATE "%b %d %Y" UTC)
+# The same moment for the files of the zip.
+string(TIMESTAMP CORVANE_SOURCE_DATE_TIME "%Y-%m-%d %H:%M:%S UTC" UTC)
 set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 set(CORVANE_SOURCE_DATE_EPOCH ${epoch})
 set(CORVANE_SOURCE_DATE_FROM "${epoch_from}")
