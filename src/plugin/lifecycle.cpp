@@ -38,13 +38,13 @@ void LocaliseDescription(void) {
   Descriptor()->description = description;
 }
 
-void StartAutoplay(void) {
-  if (HasOption(OPT_DELAY_AUTOPLAY)) {
-    PostHost(StartupMessage(), STARTUP_RUN_DELAYED);
-    return;
-  }
+// True when the start was posted: the hook then starts the timer after it.
+bool StartAutoplay(void) {
+  if (HasOption(OPT_DELAY_AUTOPLAY) && QueueDelayedStart()) return true;
   RunStartupSequence();
-  if (IsCurrentEntryWma()) PostHost(StartupMessage(), STARTUP_REPEAT_SEEK);
+  // Without a message of its own the plug-in cannot post the repeated seek.
+  if (HasStartupMessage() && IsCurrentEntryWma()) PostHost(StartupMessage(), STARTUP_REPEAT_SEEK);
+  return false;
 }
 }  // namespace
 
@@ -70,15 +70,18 @@ int PluginInit(void) {
 
   // The posted messages of the trigger reach the hook: the message loop only
   // delivers them after this routine has returned.
-  StartAutoplay();
+  bool posted = StartAutoplay();
   InstallMainWindowHook();
-  if (!HasOption(OPT_DELAY_AUTOPLAY)) StartSaveTimer();
+  if (!posted) StartSaveTimer();
   return 0;
 }
 
 void PluginConfig(void) { OpenOptionsPrefs(); }
 
 void PluginQuit(void) {
+  // Quit is the player's last call: a tick after FreeLibrary would run unloaded
+  // code, whether or not a close-type message came first.
+  EndSaveTimer();
   RemoveMainWindowHook();
   RemoveOptionsPage();
 }

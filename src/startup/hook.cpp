@@ -12,10 +12,16 @@ namespace {
 WNDPROC savedHostProc;
 bool hookInstalled;
 HWND openOptionsPage;
+// The delayed start is posted and has not run: the player's state is still its
+// own start-up state, not the one the settings hold.
+bool delayedStartPending;
+// The close path has run: the final save is made and the timer ended.
+bool runEnded;
 
 void PostStartupStep(HWND window, WPARAM step) { PostMessageW(window, WM_USER, step, StartupMessage()); }
 
 void RunDelayedStart(HWND window) {
+  delayedStartPending = false;
   RunStartupSequence();
   StartSaveTimer();
   if (IsCurrentEntryWma()) PostStartupStep(window, STARTUP_REPEAT_SEEK);
@@ -36,15 +42,29 @@ void RepeatSeek(HWND window, WPARAM step) {
   if (s.wma_hack > 0) Sleep(DWORD(s.wma_hack));
 }
 
+// Before the delayed start has run, a capture would take the player's own
+// start-up state (stopped, time 0) over the saved one.
+void SaveAsTheCloseWould(bool restart, bool final) {
+  if (delayedStartPending) SaveLoadedState(final);
+  else SaveState(!HasOption(OPT_ONLY_ON_RESTART) || restart, final);
+}
+
 void ClosePath(bool restart) {
-  StopSaveTimer();
+  runEnded = true;
+  EndSaveTimer();
   // The page takes its controls into the settings while it is destroyed, so they
   // are part of the save below.
   if (openOptionsPage && IsWindow(openOptionsPage)) {
     DestroyWindow(openOptionsPage);
     openOptionsPage = nullptr;
   }
-  SaveState(!HasOption(OPT_ONLY_ON_RESTART) || restart, true);
+  SaveAsTheCloseWould(restart, true);
+}
+
+// Windows asked to end the session and then did not: the run goes on, so the
+// state is saved and nothing is ended (timer, open page and latch stay).
+void SessionNotEnding(void) {
+  if (!runEnded) SaveAsTheCloseWould(false, false);
 }
 
 // With shuffle on the player starts a random entry on its start-of-list command.
@@ -59,15 +79,18 @@ void ForceFirstEntry(void) {
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_USER:
-      if (lParam == StartupMessage()) {
+      if (IsStartupMessage(message, lParam)) {
         if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
         else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
       } else if (lParam == HC_RESTART) {
         ClosePath(true);
       }
       break;
-    case WM_CLOSE:
     case WM_ENDSESSION:
+      if (wParam) ClosePath(false);
+      else SessionNotEnding();
+      break;
+    case WM_CLOSE:
       ClosePath(false);
       break;
   }
@@ -96,6 +119,13 @@ void RemoveMainWindowHook(void) {
   HMODULE self;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                      reinterpret_cast<LPCWSTR>(&MainWindowHook), &self);
+}
+
+bool QueueDelayedStart(void) {
+  if (!HasStartupMessage()) return false;
+  PostHost(StartupMessage(), STARTUP_RUN_DELAYED);
+  delayedStartPending = true;
+  return true;
 }
 
 HWND OpenOptionsPage(void) { return openOptionsPage; }

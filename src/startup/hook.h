@@ -7,6 +7,9 @@
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void InstallMainWindowHook(void);
+// Posts the delayed start to the player's main window; false, with nothing
+// posted, when the plug-in has no message of its own (the start then runs now).
+bool QueueDelayedStart(void);
 // Puts the player's procedure back when the hook is still the window's
 // procedure; otherwise another procedure forwards to the hook, and the module is
 // kept loaded for the rest of the process so that its chain never calls into

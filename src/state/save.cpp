@@ -8,6 +8,10 @@ namespace {
 bool finalSaveDone;
 UINT_PTR saveTimer;
 bool saveTimerBusy;
+// Set by the end of the run (close path or quit): a delayed start or the options
+// page arriving later must not start ticks whose markers would overwrite the
+// final save, or whose routine outlives the module.
+bool saveTimerEnded;
 
 // The argument the player expects with its own save requests.
 const WPARAM HOST_SAVE_ARGUMENT = 2;
@@ -33,22 +37,36 @@ void CaptureState(SettingsRecord& s) {
 }
 }  // namespace
 
+namespace {
+void WriteState(int timePos, int track) {
+  const SettingsRecord& s = Settings();
+  const wchar_t* file = SettingsFile();
+  WriteSettingNumber(file, L"options", int(s.OptionFlags));
+  WriteSettingNumber(file, L"length", s.SavedState.length);
+  WriteSettingNumber(file, L"time_pos", timePos);
+  WriteSettingNumber(file, L"track", track);
+  WriteSettingNumber(file, L"interval", s.interval);
+  WriteSettingText(file, L"reg_class", s.reg_class);
+  WriteSettingText(file, L"file_load", s.file_load);
+  WriteSettingNumber(file, L"save_sel", s.save_sel);
+}
+}  // namespace
+
 void SaveState(bool capture, bool final) {
   if (!SavingEnabled()) return;
   if (final && finalSaveDone) return;
   SettingsRecord& s = Settings();
   if (capture) CaptureState(s);
+  WriteState(capture ? s.SavedState.time_pos : NOT_CAPTURED_TIME,
+             capture ? s.SavedState.track : NOT_CAPTURED_TRACK);
+  if (final) finalSaveDone = true;
+}
 
-  const wchar_t* file = SettingsFile();
-  WriteSettingNumber(file, L"options", int(s.OptionFlags));
-  WriteSettingNumber(file, L"length", s.SavedState.length);
-  WriteSettingNumber(file, L"time_pos", capture ? s.SavedState.time_pos : NOT_CAPTURED_TIME);
-  WriteSettingNumber(file, L"track", capture ? s.SavedState.track : NOT_CAPTURED_TRACK);
-  WriteSettingNumber(file, L"interval", s.interval);
-  WriteSettingText(file, L"reg_class", s.reg_class);
-  WriteSettingText(file, L"file_load", s.file_load);
-  WriteSettingNumber(file, L"save_sel", s.save_sel);
-
+void SaveLoadedState(bool final) {
+  if (!SavingEnabled()) return;
+  if (final && finalSaveDone) return;
+  const SettingsRecord& s = Settings();
+  WriteState(s.SavedState.time_pos, s.SavedState.track);
   if (final) finalSaveDone = true;
 }
 
@@ -64,7 +82,7 @@ UINT SaveTimerPeriod(int interval) {
 UINT_PTR SaveTimer(void) { return saveTimer; }
 
 void StartSaveTimer(void) {
-  if (saveTimer) return;
+  if (saveTimer || saveTimerEnded) return;
   UINT period = SaveTimerPeriod(Settings().interval);
   if (!period) return;
   saveTimer = SetTimer(nullptr, 0, period, OnSaveTimer);
@@ -73,6 +91,11 @@ void StartSaveTimer(void) {
 void StopSaveTimer(void) {
   if (saveTimer) KillTimer(nullptr, saveTimer);
   saveTimer = 0;
+}
+
+void EndSaveTimer(void) {
+  StopSaveTimer();
+  saveTimerEnded = true;
 }
 
 void RestartSaveTimer(void) {

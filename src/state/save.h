@@ -7,12 +7,17 @@
 // -2 track) and memory keeps its values. A `final` save is done once per run.
 // Nothing is written once RemoveSettings has turned saving off.
 void SaveState(bool capture, bool final);
+// Writes the settings as loaded, time and track included, so that a run that
+// ends before its restore has run hands the saved state on unchanged.
+void SaveLoadedState(bool final);
 
 // The periodic save: a window-less timer of the calling thread, so the ticks
 // arrive through that thread's message loop. An interval of 0 or less runs none.
 void StartSaveTimer(void);
 void RestartSaveTimer(void);
 void StopSaveTimer(void);
+// Stops the timer for the rest of the run: no later start or restart runs one.
+void EndSaveTimer(void);
 void CALLBACK OnSaveTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
 
 // The running timer's identifier, chosen by the system; 0 when none runs.

@@ -74,17 +74,18 @@ struct SequenceCase {
   bool closeFollows;
   bool captures;
   int track;  // written by the first message
+  bool ends;  // false: Windows is not ending after all, and the close that follows saves again
 };
 
 const DWORD BASE = A | R | RP | CL;
 const SequenceCase SEQUENCES[] = {
-    {"restart, then close", BASE, RESTART, true, true, -1},
-    {"restart, then close; only on restart", BASE | OOR, RESTART, true, true, 3},
-    {"session not ending, then close", BASE, SESSION_NOT_ENDING, true, true, -1},
-    {"session ending, then close", BASE, SESSION_ENDING, true, true, -1},
-    {"session not ending, then close; only on restart", BASE | OOR, SESSION_NOT_ENDING, true, false, -2},
-    {"session ending, then close; only on restart", BASE | OOR, SESSION_ENDING, true, false, -2},
-    {"close alone; only on restart", BASE | OOR, CLOSE, false, false, -2},
+    {"restart, then close", BASE, RESTART, true, true, -1, true},
+    {"restart, then close; only on restart", BASE | OOR, RESTART, true, true, 3, true},
+    {"session not ending, then close", BASE, SESSION_NOT_ENDING, true, true, -1, false},
+    {"session ending, then close", BASE, SESSION_ENDING, true, true, -1, true},
+    {"session not ending, then close; only on restart", BASE | OOR, SESSION_NOT_ENDING, true, false, -2, false},
+    {"session ending, then close; only on restart", BASE | OOR, SESSION_ENDING, true, false, -2, true},
+    {"close alone; only on restart", BASE | OOR, CLOSE, false, false, -2, true},
 };
 
 TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
@@ -135,9 +136,18 @@ TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
         const std::string before = run.host.ReadFile(file);
         run.host.ClearLog();
         run.host.SendToMain(WM_CLOSE, 0, 0);
-        EXPECT_TRUE(LogMatches(run.host, {})) << "the second asks the player nothing";
-        EXPECT_EQ(before, run.host.ReadFile(file)) << "the second writes nothing";
-        if (kind == FileKind::PrivateFile) EXPECT_FALSE(fixture::Exists(file));
+        if (c.ends) {
+          EXPECT_TRUE(LogMatches(run.host, {})) << "the second asks the player nothing";
+          EXPECT_EQ(before, run.host.ReadFile(file)) << "the second writes nothing";
+          if (kind == FileKind::PrivateFile) EXPECT_FALSE(fixture::Exists(file));
+        } else {
+          // The session went on: the real close saves what the user did since.
+          std::vector<Row> again;
+          if (c.captures) again = {S(105), S(124), S(104)};
+          EXPECT_TRUE(LogMatches(run.host, again));
+          EXPECT_EQ(c.captures ? L"12000" : L"-1", run.host.ReadIni(file, L"Corvane", L"time_pos"));
+          EXPECT_EQ(c.captures ? L"6" : L"5", run.host.ReadIni(file, L"Corvane", L"length"));
+        }
         EXPECT_EQ(2u, run.arrivals.size());
       }
       run.End();

@@ -73,13 +73,14 @@ struct CloseMessage {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
+  bool ends;  // the run ends: false when Windows is not ending after all
 };
 
 const CloseMessage CLOSE_MESSAGES[] = {
-    {"close", WM_CLOSE, 0, 0},
-    {"end session", WM_ENDSESSION, 1, 0},
-    {"end session", WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF)},  // Windows is not ending after all
-    {"restart", WM_USER, 0, HC_RESTART},
+    {"close", WM_CLOSE, 0, 0, true},
+    {"end session", WM_ENDSESSION, 1, 0, true},
+    {"end session", WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF), false},
+    {"restart", WM_USER, 0, HC_RESTART, true},
 };
 
 TEST_F(ClosePath, DestroysTheOpenPageBeforeThePlayerSeesTheMessage) {
@@ -90,6 +91,17 @@ TEST_F(ClosePath, DestroysTheOpenPageBeforeThePlayerSeesTheMessage) {
     SetOpenOptionsPage(page);
     Settings().OptionFlags = OPT_AUTOPLAY;
     host.SendToMain(first.message, first.wParam, first.lParam);
+    if (!first.ends) {
+      // Nothing ends: the page stays open with the user's choices in it.
+      EXPECT_TRUE(IsWindow(page));
+      EXPECT_EQ(page, OpenOptionsPage());
+      EXPECT_EQ(OPT_AUTOPLAY, Settings().OptionFlags);
+      EXPECT_EQ(std::vector<std::string>{"player: end session"}, events);
+      events.clear();
+      host.SendToMain(WM_CLOSE, 0, 0);
+      EXPECT_FALSE(IsWindow(page)) << "the close that follows still finds it";
+      continue;
+    }
     EXPECT_FALSE(IsWindow(page));
     EXPECT_EQ(nullptr, OpenOptionsPage());
     EXPECT_EQ(OPT_AUTOPLAY | OPT_RESHUFFLE, Settings().OptionFlags);
