@@ -19,6 +19,14 @@ HWND FindLibraryWindow(void) {
     libraryLookupCode = int(AskHost(HC_REGISTER_NAME, reinterpret_cast<WPARAM>(LIBRARY_LOOKUP_NAME)));
   }
   libraryWindow = reinterpret_cast<HWND>(AskHost(libraryLookupCode, WPARAM(-1)));
+  // The query record holds pointers into this process, and after a low code the
+  // answer is that of another request (the player's version, say): only a
+  // window of this process is the library.
+  DWORD owner = 0;
+  if (!IsWindow(libraryWindow) || !GetWindowThreadProcessId(libraryWindow, &owner) ||
+      owner != GetCurrentProcessId()) {
+    libraryWindow = nullptr;
+  }
   return libraryWindow;
 }
 

@@ -1,6 +1,7 @@
 // The plug-in's own message: a player code registered for the name "corvane",
 // posted to the player's main window with a step number, and caught by the hook.
 #pragma once
+#include <windows.h>
 
 // StartupMessage steps (wParam of the plug-in's own message).
 enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1, STARTUP_CHAIN_END = 2 };
@@ -9,3 +10,7 @@ enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1, STARTUP_CHA
 void RegisterStartupMessage(void);
 // The player's code for the name "corvane"; -1 before registration.
 int StartupMessage(void);
+// False when the player answered no code above its own: then no message is the
+// plug-in's, and nothing can be posted to itself.
+bool HasStartupMessage(void);
+bool IsStartupMessage(UINT message, LPARAM lParam);
