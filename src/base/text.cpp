@@ -1,8 +1,33 @@
 #include "text.h"
 
 #include <limits.h>
+#include <windows.h>
 
 namespace {
+
+// The length of the longest prefix of the first `at` units that ends on a whole
+// character: a cut never leaves half a surrogate pair or a lead byte alone.
+size_t WholeCharacters(const wchar_t* text, size_t at) {
+  return at > 0 && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF ? at - 1 : at;
+}
+
+size_t WholeCharacters(const char* text, size_t at) {
+  size_t whole = 0;
+  while (whole < at) {
+    size_t next = whole + (IsDBCSLeadByte(BYTE(text[whole])) ? 2 : 1);
+    if (next > at) break;
+    whole = next;
+  }
+  return whole;
+}
+
+// Ends the text at `at`; when `cut`, first back to the last whole character.
+template <typename Ch>
+size_t Terminate(Ch* dst, size_t at, bool cut) {
+  if (cut) at = WholeCharacters(dst, at);
+  dst[at] = 0;
+  return at;
+}
 
 template <typename Ch>
 size_t CopyAt(Ch* dst, size_t capacity, size_t at, const Ch* src) {
@@ -11,8 +36,7 @@ size_t CopyAt(Ch* dst, size_t capacity, size_t at, const Ch* src) {
   if (src) {
     while (*src && at + 1 < capacity) dst[at++] = *src++;
   }
-  dst[at] = 0;
-  return at;
+  return Terminate(dst, at, src && *src);
 }
 
 template <typename Ch>
@@ -25,18 +49,21 @@ size_t Length(const Ch* text, size_t limit) {
 template <typename Ch>
 size_t Format(Ch* dst, size_t capacity, const Ch* tmpl, const Ch* const* args, size_t argCount) {
   if (capacity == 0) return 0;
-  size_t at = 0;
-  size_t next = 0;
   dst[0] = 0;
   if (!tmpl) return 0;
-  for (const Ch* p = tmpl; *p && at + 1 < capacity; ++p) {
+  size_t at = 0;
+  size_t next = 0;
+  for (const Ch* p = tmpl; *p; ++p) {
     if (p[0] == '%' && p[1] == 's') {
       const Ch* arg = next < argCount ? args[next] : nullptr;
       ++next;
-      at = CopyAt(dst, capacity, at, arg);
       ++p;
+      if (!arg) continue;
+      while (*arg && at + 1 < capacity) dst[at++] = *arg++;
+      if (*arg) return Terminate(dst, at, true);
       continue;
     }
+    if (at + 1 >= capacity) return Terminate(dst, at, true);
     dst[at++] = *p;
   }
   dst[at] = 0;

@@ -14,6 +14,11 @@ wchar_t settingsFile[SETTINGS_FILE_CAPACITY];
 bool savingEnabled = true;
 
 const size_t NUMBER_TEXT_CAPACITY = 520;
+
+// The profile services take paths of fewer than MAX_PATH characters; a longer
+// one makes them write files of garbage names in the current folder. No path
+// (the empty text) means no settings file: nothing is read or written.
+bool Usable(const wchar_t* file) { return file && file[0]; }
 const size_t PRIVATE_FILE_SUFFIX_LENGTH = 12;  // "\\corvane.ini"
 }  // namespace
 
@@ -26,12 +31,14 @@ void ChooseSettingsFile(void) {
   const wchar_t* args[] = {directory};
   size_t written = FormatTemplate(settingsFile, SETTINGS_FILE_CAPACITY, L"%s\\corvane.ini", args, 1);
   // A cut path names something else, possibly the INI directory itself, which
-  // exists; it counts as no private file. The private file is used only when it
-  // already exists; it is never created here.
+  // exists; it counts as no private file, and so does an empty directory, which
+  // would make the path the root of the current drive. The private file is used
+  // only when it already exists; it is never created here.
   bool cut = written != size_t(lstrlenW(directory)) + PRIVATE_FILE_SUFFIX_LENGTH;
-  if (cut || !PathFileExistsW(settingsFile)) {
+  if (!directory[0] || cut || !PathFileExistsW(settingsFile)) {
     TextCopy(settingsFile, SETTINGS_FILE_CAPACITY, GetHostIniFile(HostWindow()));
   }
+  if (lstrlenW(settingsFile) >= MAX_PATH) settingsFile[0] = 0;
 }
 
 void LoadSettings(void) {
@@ -53,28 +60,37 @@ void LoadSettings(void) {
 }
 
 void ReadSettingNumber(const wchar_t* file, const wchar_t* key, int& value) {
+  if (!Usable(file)) return;
   wchar_t text[NUMBER_TEXT_CAPACITY];
   GetPrivateProfileStringW(SETTINGS_SECTION, key, L"", text, NUMBER_TEXT_CAPACITY, file);
   if (text[0]) value = ParseDecimal(text);
 }
 
 void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, size_t capacity) {
-  if (capacity == 0) return;
+  if (capacity == 0 || !Usable(file)) return;
   // The current text is the default, so a missing key leaves it as it was. The
   // default must not share the buffer the service writes into.
   wchar_t current[FILE_LOAD_CAPACITY];
   TextCopy(current, FILE_LOAD_CAPACITY, buffer);
-  GetPrivateProfileStringW(SETTINGS_SECTION, key, current, buffer, DWORD(capacity), file);
+  DWORD length = GetPrivateProfileStringW(SETTINGS_SECTION, key, current, buffer, DWORD(capacity), file);
   buffer[capacity - 1] = 0;
+  // The service cuts by units: a text that filled the buffer may end in half a
+  // surrogate pair, which is no character.
+  if (capacity > 1 && length >= capacity - 1) {
+    wchar_t last = buffer[capacity - 2];
+    if (last >= 0xD800 && last <= 0xDBFF) buffer[capacity - 2] = 0;
+  }
 }
 
 void WriteSettingNumber(const wchar_t* file, const wchar_t* key, int value) {
+  if (!Usable(file)) return;
   wchar_t text[NUMBER_TEXT_CAPACITY];
   FormatDecimal(text, NUMBER_TEXT_CAPACITY, value);
   WritePrivateProfileStringW(SETTINGS_SECTION, key, text, file);
 }
 
 void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* text) {
+  if (!Usable(file)) return;
   WritePrivateProfileStringW(SETTINGS_SECTION, key, text ? text : L"", file);
 }
 
@@ -94,6 +110,6 @@ void CurrentTabSetting(HWND, int message, WPARAM wParam, LPARAM lParam, int) {
 }
 
 void RemoveSettings(void) {
-  WritePrivateProfileStringW(SETTINGS_SECTION, nullptr, nullptr, settingsFile);
+  if (Usable(settingsFile)) WritePrivateProfileStringW(SETTINGS_SECTION, nullptr, nullptr, settingsFile);
   savingEnabled = false;
 }

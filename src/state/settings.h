@@ -30,7 +30,9 @@ static_assert(OPTIONS_DEFAULT == 0xA2B, "default options word");
 
 const size_t REG_CLASS_CAPACITY = 128;
 const size_t FILE_LOAD_CAPACITY = 1024;
-const size_t SETTINGS_FILE_CAPACITY = 260;
+// Either choice fits: the private path (a directory of at most 259 characters
+// and the file name) and the player's INI file as its wide answer gives it.
+const size_t SETTINGS_FILE_CAPACITY = 520;
 
 struct SavedStateRecord {
   int time_pos;  // milliseconds; -1 not captured

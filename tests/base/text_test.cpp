@@ -35,6 +35,11 @@ const TemplateCase templateCases[] = {
     {L"ab%s", {L"cdef"}, 4, L"abc"},
     {L"%s%s", {L"abc", L"def"}, 4, L"abc"},
     {L"abc", {}, 1, L""},
+    // A cut never splits a surrogate pair, in the template or in an argument;
+    // a pair that fits exactly stays.
+    {L"ab\xD83D\xDE00", {}, 4, L"ab"},
+    {L"a%s", {L"b\xD83D\xDE00"}, 4, L"ab"},
+    {L"a\xD83D\xDE00", {}, 4, L"a\xD83D\xDE00"},
     {nullptr, {L"x"}, 8, L""},
     {L"", {L"x"}, 8, L""},
 };
@@ -77,6 +82,7 @@ TEST(FormatTemplate, ZeroCapacityWritesNothing) {
 TEST(TextCopy, CutsAndTerminates) {
   struct { const wchar_t* src; size_t capacity; const wchar_t* expected; } cases[] = {
       {L"abc", 8, L"abc"}, {L"abcdef", 4, L"abc"}, {L"abc", 1, L""}, {nullptr, 4, L""},
+      {L"ab\xD83D\xDE00", 4, L"ab"}, {L"a\xD83D\xDE00", 4, L"a\xD83D\xDE00"},
   };
   for (auto& c : cases) {
     wchar_t buffer[9];
@@ -88,6 +94,9 @@ TEST(TextCopy, CutsAndTerminates) {
   wchar_t joined[6] = L"ab";
   EXPECT_EQ(5u, TextAppend(joined, 6, L"cdefg"));
   EXPECT_STREQ(L"abcde", joined);
+  wchar_t pair[6] = L"abc";
+  EXPECT_EQ(4u, TextAppend(pair, 6, L"d\xD83D\xDE00")) << "half a pair is no character";
+  EXPECT_STREQ(L"abcd", pair);
 }
 
 TEST(DecimalText, ParsesAndFormatsThe32BitRange) {
