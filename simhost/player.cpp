@@ -52,7 +52,12 @@ std::wstring BaseName(const std::wstring& file) {
 void FormatTitle(Host& host, TitleRequestSeen* request) {
   if (!request) return;
   host.titleRequests.push_back(*request);
-  if (!request->out || request->outCapacity <= 0 || host.titleFormat.empty()) return;
+  if (!request->out || request->outCapacity <= 0) return;
+  if (host.titleUnterminated) {
+    for (int i = 0; i < request->outCapacity; ++i) request->out[i] = L'T';
+    return;
+  }
+  if (host.titleFormat.empty()) return;
   std::wstring title;
   const std::wstring& format = host.titleFormat;
   for (size_t i = 0; i < format.size(); ++i) {
@@ -136,6 +141,17 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   std::string& narrow = narrowScratch_[scratchTurn_];
   std::wstring& wide = wideScratch_[scratchTurn_];
   scratchTurn_ = (scratchTurn_ + 1) % 4;
+  auto path = pathAnswers.find(int(lParam));
+  if (path != pathAnswers.end()) {
+    if (lParam == 334 || lParam == 335) {
+      narrow = Narrow(path->second);
+      return reinterpret_cast<LRESULT>(narrow.c_str());
+    }
+    wide = path->second;
+    return reinterpret_cast<LRESULT>(wide.c_str());
+  }
+  auto number = numberAnswers.find(int(lParam));
+  if (number != numberAnswers.end()) return number->second;
   switch (lParam) {
     case 0: return LRESULT(options.version);
     case 101: p.playlist.clear(); p.position = 0; p.state = 0; p.timeMs = 0; return 0;
@@ -183,6 +199,8 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       bool isWide = false;
       std::string name = NameOf(wParam, &isWide);
       registrations.push_back({name, isWide});
+      auto forced = registrationAnswers.find(name);
+      if (forced != registrationAnswers.end()) return forced->second;
       if (name == "LibraryGetWnd" && library.lookupCodeOverride) return library.lookupCodeOverride;
       auto found = registeredNames.find(name);
       if (found != registeredNames.end()) return found->second;
@@ -194,6 +212,7 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // The media library answers its registered code with its window.
   auto lookup = registeredNames.find("LibraryGetWnd");
   if (lookup != registeredNames.end() && lParam == lookup->second && int(wParam) == -1) {
+    if (library.lookupAnswer) return library.lookupAnswer;
     return reinterpret_cast<LRESULT>(LibraryWindowFor(this));
   }
   return 0;

@@ -108,6 +108,7 @@ struct MediaLibrary {
   bool nullItems = false;         // fills a null item pointer (with the count)
   bool overrideCount = false;
   int count = 0;                  // reported instead of the number of results
+  LRESULT lookupAnswer = 0;       // non-zero: the lookup code answers this instead of the library's window
   std::vector<std::wstring> queries;  // texts of the run requests received
   int uncleanQueries = 0;             // run requests whose other fields were not 0 on entry
   int frees = 0;                      // free requests received
@@ -200,6 +201,12 @@ class Host {
   std::wstring titleFormat = L"%f";         // code 298: %f is the file's base name; empty writes nothing
   std::vector<EnqueuedEntry> enqueued;      // code 1100
   std::vector<TitleRequestSeen> titleRequests;  // code 298
+
+  // A player that misbehaves where the plug-in must not trust it.
+  std::map<std::string, int> registrationAnswers;  // code 65536 answers this for the name, registering nothing
+  std::map<int, std::wstring> pathAnswers;        // codes 334, 335, 1334, 1335 answer this text instead
+  std::map<int, LRESULT> numberAnswers;           // a code (124, 125, 0...) answers this before anything else
+  bool titleUnterminated = false;                 // code 298 fills the whole buffer with no terminator
 
   // The player's sequence: LoadLibraryW, the descriptor, its version, the window
   // and instance filled in. False (with loadErrors) when the module is unusable.
