@@ -55,7 +55,9 @@ std::vector<std::wstring> PlayerRun::Section() const { return fixture::SectionLi
 void PlayerRun::End() {
   if (!host.module) return;
   host.Quit();
-  for (UINT_PTR id : watch.Ids()) KillTimer(nullptr, id);
+  // Nothing of the plug-in may outlive its quit; KillTimer answers whether a
+  // timer was still there (and keeps it from calling into unloaded code).
+  for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "the quit left timer " << id << " running";
   host.Pump();
   host.Unload();
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";

@@ -47,9 +47,9 @@ class PlayerRun {
 
   // Loads a fresh copy of the DLL and initialises it.
   ::testing::AssertionResult Start();
-  // The player's quit and unload. The timer's routine lives in the module, so a
-  // timer still running (a fault the tests report) is stopped first; the module
-  // must really be gone, or the next run would inherit its state.
+  // The player's quit and unload. A timer still running after the quit is a
+  // fault it reports; the module must really be gone, or the next run would
+  // inherit its state.
   void End();
 
  private:

@@ -36,12 +36,11 @@ struct DllSession {
     return host.PumpUntil([&] { return host.CountRequests(120) >= n; }, 5000);
   }
   int PlayerSaves() const { return host.CountRequests(120); }
-  // The player's quit; the timer's routine lives in the module, so it is
-  // stopped before the module goes.
+  // The player's quit and unload; the quit must have stopped the timer.
   void End() {
     if (!host.module) return;
     host.Quit();
-    for (UINT_PTR id : watch.Ids()) KillTimer(nullptr, id);
+    for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "the quit left timer " << id << " running";
     host.Pump();
     host.Unload();
   }
