@@ -129,10 +129,10 @@ HWND TabDialogOf(const Host& host) {
   return nullptr;
 }
 
-void Picture(HWND dialog, const wchar_t* file) {
+void Picture(HWND window, const char* what, const wchar_t* file) {
   std::wstring path = BuildFolder() + L"\\" + file;
-  if (SaveWindowPicture(dialog, path)) std::printf("  picture of the dialog saved as %s\n", ShownPath(path).c_str());
-  else std::printf("  the picture of the dialog could not be saved\n");
+  if (SaveWindowPicture(window, path)) std::printf("  picture of %s saved as %s\n", what, ShownPath(path).c_str());
+  else std::printf("  the picture of %s could not be saved\n", what);
 }
 
 void ClickTab(HWND tabs, int tab) {
@@ -180,7 +180,8 @@ void demo::Preferences(const std::wstring& dll) {
   PrintPage(host);
   std::printf("  the tab shows:\n");
   PrintTabControls(TabDialogOf(host));
-  Picture(host.prefsDialog, L"prefs-autoplay-options.png");
+  Picture(host.PrefsTree(), "the Preferences tree", L"prefs-tree.png");
+  Picture(host.prefsDialog, "the dialog", L"prefs-autoplay-options.png");
 
   std::printf("\n  the user clicks \"Extra Options\"\n");
   ClickTab(FindWindowExW(host.pageDialog, nullptr, WC_TABCONTROLW, nullptr), 1);
@@ -190,7 +191,7 @@ void demo::Preferences(const std::wstring& dll) {
   PrintTabControls(TabDialogOf(host));
   std::printf("  and below them:\n");
   PrintBoxTextLines(TextOf(GetDlgItem(TabDialogOf(host), 1030)));
-  Picture(host.prefsDialog, L"prefs-extra-options.png");
+  Picture(host.prefsDialog, "the dialog", L"prefs-extra-options.png");
 
   host.ClearLog();
   host.serviceCalls.clear();
