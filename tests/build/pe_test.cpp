@@ -212,8 +212,13 @@ TEST_F(BuiltDll, IsA32BitDll) {
   EXPECT_EQ(IMAGE_FILE_MACHINE_I386, nt.FileHeader.Machine);
   EXPECT_EQ(IMAGE_NT_OPTIONAL_HDR32_MAGIC, nt.OptionalHeader.Magic);
   EXPECT_TRUE(nt.FileHeader.Characteristics & IMAGE_FILE_DLL);
-  // Reported, not required: the plug-in is meant to stay small.
   std::printf("gen_corvane.dll: %u bytes (%.1f KiB)\n", unsigned(pe.Size()), pe.Size() / 1024.0);
+}
+
+TEST_F(BuiltDll, StaysWithinItsSize) {
+  // 46 KiB with every part in; zero-filled buffers kept on disk (a section per
+  // variable puts them in initialised data) would take it past the bound.
+  EXPECT_LE(pe.Size(), 48u * 1024) << "gen_corvane.dll grew past 48 KiB";
 }
 
 TEST_F(BuiltDll, ExportsExactlyThePlayersTwoEntriesUndecorated) {
