@@ -38,51 +38,6 @@ std::string TextOf(HWND window) {
   return Narrow(text);
 }
 
-void PrintTree(const Host& host) {
-  std::printf("  the Preferences tree:\n");
-  HTREEITEM selected = TreeView_GetSelection(host.PrefsTree());
-  for (const PrefsTreeItem& item : host.PrefsTreeItems()) {
-    std::printf("    %*s%s%s\n", item.depth * 2, "", Narrow(item.text).c_str(),
-                item.item == selected ? "   <- selected" : "");
-  }
-}
-
-// The page on screen: its tabs, the one selected, and the dialog under it.
-void PrintPage(const Host& host) {
-  HWND page = host.pageDialog;
-  if (!page) {
-    std::printf("  no page is shown\n");
-    return;
-  }
-  HWND tabs = FindWindowExW(page, nullptr, WC_TABCONTROLW, nullptr);
-  int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-  int selected = int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
-  std::printf("  the page shows %d tabs:", count);
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    std::printf(" \"%s\"%s", Narrow(text).c_str(), i == selected ? " (selected)" : "");
-  }
-  std::printf("\n");
-  // The tab's dialog is the page's other child.
-  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (child == tabs) continue;
-    std::printf("  under the tabs: a dialog with %s", IsWindowVisible(child) ? "these controls:" : "(hidden)");
-    int shown = 0;
-    for (HWND c = GetWindow(child, GW_CHILD); c && shown < 3; c = GetWindow(c, GW_HWNDNEXT)) {
-      std::string text = TextOf(c);
-      if (text.empty()) continue;
-      std::printf("%s \"%s\"", shown ? "," : "", text.c_str());
-      ++shown;
-    }
-    std::printf(", ...\n");
-  }
-}
-
 void PrintBoxTextLines(const std::string& text) {
   std::printf("      | ");
   for (char c : text) {
@@ -144,6 +99,51 @@ void ClickTab(HWND tabs, int tab) {
 }
 
 }  // namespace
+
+void demo::PrintTree(const Host& host) {
+  std::printf("  the Preferences tree:\n");
+  HTREEITEM selected = TreeView_GetSelection(host.PrefsTree());
+  for (const PrefsTreeItem& item : host.PrefsTreeItems()) {
+    std::printf("    %*s%s%s\n", item.depth * 2, "", Narrow(item.text).c_str(),
+                item.item == selected ? "   <- selected" : "");
+  }
+}
+
+// The page on screen: its tabs, the one selected, and the dialog under it.
+void demo::PrintPage(const Host& host) {
+  HWND page = host.pageDialog;
+  if (!page) {
+    std::printf("  no page is shown\n");
+    return;
+  }
+  HWND tabs = FindWindowExW(page, nullptr, WC_TABCONTROLW, nullptr);
+  int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  int selected = int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  std::printf("  the page shows %d tabs:", count);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    std::printf(" \"%s\"%s", Narrow(text).c_str(), i == selected ? " (selected)" : "");
+  }
+  std::printf("\n");
+  // The tab's dialog is the page's other child.
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == tabs) continue;
+    std::printf("  under the tabs: a dialog with %s", IsWindowVisible(child) ? "these controls:" : "(hidden)");
+    int shown = 0;
+    for (HWND c = GetWindow(child, GW_CHILD); c && shown < 3; c = GetWindow(c, GW_HWNDNEXT)) {
+      std::string text = TextOf(c);
+      if (text.empty()) continue;
+      std::printf("%s \"%s\"", shown ? "," : "", text.c_str());
+      ++shown;
+    }
+    std::printf(", ...\n");
+  }
+}
 
 void demo::Preferences(const std::wstring& dll) {
   Host host;

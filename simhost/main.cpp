@@ -65,8 +65,19 @@ void Show(const char* title, Host& host) {
 }
 }  // namespace demo
 
+// simhost.exe [--session] [plug-in DLL]: the demo scenarios for gen_corvane.dll
+// (the default), one plain session for any other general-purpose plug-in, or for
+// gen_corvane.dll too with --session.
 int wmain(int argc, wchar_t** argv) {
-  std::wstring dll = argc > 1 ? argv[1] : PluginPath();
+  bool session = argc > 1 && lstrcmpiW(argv[1], L"--session") == 0;
+  int first = session ? 2 : 1;
+  std::wstring dll = argc > first ? argv[first] : PluginPath();
+  size_t slash = dll.find_last_of(L"\\/");
+  std::wstring file = slash == std::wstring::npos ? dll : dll.substr(slash + 1);
+  if (session || lstrcmpiW(file.c_str(), L"gen_corvane.dll") != 0) {
+    demo::AnyPlugin(dll);
+    return 0;
+  }
   demo::Lifecycle(dll);
   demo::Settings(dll);
   demo::Restore(dll);

@@ -1,0 +1,34 @@
+# The preferences-page framework as libraries another plug-in links: corvane_prefs
+# (public header src/prefs/prefs.h) over corvane_base, the floor of shared helpers.
+# Included by this project's build and by a plug-in's own, which sets
+# CORVANE_SOURCE_DIR to the top of this source tree first.
+if(TARGET corvane_prefs)
+  return()
+endif()
+if(NOT CORVANE_SOURCE_DIR)
+  set(CORVANE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+endif()
+
+# A section per function lets the linker drop what nothing calls. No section per
+# variable: MinGW's compiler then puts zero-filled variables into initialised data,
+# on disk, instead of .bss (10 KiB of the plug-in's buffers).
+set(CORVANE_CODE_OPTIONS
+  -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
+  -ffunction-sections -Wall -Wextra -Werror=return-type)
+
+# The floor: text, conversions, the player's version and INI paths, the module's
+# window and instance. It knows no subsystem.
+file(GLOB CORVANE_BASE_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/base/*.cpp)
+add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
+target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)
+target_compile_definitions(corvane_base PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                                               _WIN32_IE=0x0600)
+target_compile_features(corvane_base PUBLIC cxx_std_17)
+target_compile_options(corvane_base PRIVATE ${CORVANE_CODE_OPTIONS})
+
+# The shared preferences-page framework: its own library with one public header
+# (src/prefs/prefs.h), over the floor and Windows alone.
+file(GLOB CORVANE_PREFS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/prefs/*.cpp)
+add_library(corvane_prefs STATIC ${CORVANE_PREFS_SOURCES})
+target_link_libraries(corvane_prefs PUBLIC corvane_base user32 kernel32)
+target_compile_options(corvane_prefs PRIVATE ${CORVANE_CODE_OPTIONS})
