@@ -264,6 +264,8 @@ std::string DescribeRequest(const Request& r, const Host* host) {
       if (entry.second == r.lParam) registered = "the code registered for \"" + entry.first + "\"";
     }
     if (!registered.empty()) name = registered.c_str();
+    // One code both sets the volume and, with -666, asks for it.
+    if (r.lParam == 122) name = long(r.wParam) == -666 ? "ask the volume" : "set volume";
     snprintf(line, sizeof line, "%s %-8s WM_USER code %ld arg %ld%s%s%s", via, target, long(r.lParam),
              long(r.wParam), name ? " (" : "", name ? name : "", name ? ")" : "");
   } else if (r.message == 0x1400) {
