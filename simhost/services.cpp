@@ -121,9 +121,10 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
       wchar_t* buffer = Param<wchar_t*>(params, 3);
       int capacity = Param<int>(params, 4);
       if (buffer && capacity > 0) {
-        size_t n = text.size() < size_t(capacity - 1) ? text.size() : size_t(capacity - 1);
+        size_t room = host->options.languageUnterminated ? size_t(capacity) : size_t(capacity - 1);
+        size_t n = text.size() < room ? text.size() : room;
         std::memcpy(buffer, text.data(), n * sizeof(wchar_t));
-        buffer[n] = 0;
+        if (n < size_t(capacity)) buffer[n] = 0;
         *slot = reinterpret_cast<INT_PTR>(buffer);
       } else {
         wideTexts[turn] = text;

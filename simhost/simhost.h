@@ -173,6 +173,9 @@ struct HostOptions {
   // A language pack: strings found here replace the plug-in's own.
   std::map<int, std::wstring> languagePack;
   bool languagePackOnly = false;  // strings missing from the pack give null
+  // A string asked for with a buffer fills the whole buffer, with no terminator
+  // when the text is as long or longer.
+  bool languageUnterminated = false;
 };
 
 class Host {
