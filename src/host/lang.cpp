@@ -31,7 +31,10 @@ HINSTANCE LangInstance(void) { return langInstance; }
 const wchar_t* LangStringW(int id) { return LangStringW(id, nullptr, 0); }
 
 const wchar_t* LangStringW(int id, wchar_t* buffer, int capacity) {
-  return reinterpret_cast<const wchar_t*>(AskString(LANG_STRING_W, id, buffer, capacity));
+  auto text = reinterpret_cast<const wchar_t*>(AskString(LANG_STRING_W, id, buffer, capacity));
+  // A service that fills the whole buffer leaves no terminator; the text is then cut.
+  if (buffer && capacity > 0) buffer[capacity - 1] = 0;
+  return text;
 }
 
 const char* LangStringA(int id) { return reinterpret_cast<const char*>(AskString(LANG_STRING_A, id, nullptr, 0)); }
