@@ -18,6 +18,8 @@ if(NOT epoch MATCHES "^[0-9]+$")
       set(epoch "")
     endif()
     set(epoch_from "the commit")
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse HEAD WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                    OUTPUT_VARIABLE CORVANE_SOURCE_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     # A new commit or checkout changes the date: configure again after one.
     execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --absolute-git-dir
                     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}

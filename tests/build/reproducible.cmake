@@ -5,14 +5,13 @@ cmake_minimum_required(VERSION 3.25)
 # checks that the build date inside is the one the main build was configured with.
 # Run with -DSRC=<source> -DDLL=<main build's DLL> -DWORK=<scratch folder>
 # -DTOOLCHAIN=<toolchain file> -DEPOCH=<the main build's date, seconds> -DEPOCH_FROM=<where it came from>
-# -DDATE=<its text>.
-# A build date taken from git must be the checked-out commit's.
+# -DCOMMIT=<the commit configured from, when from git> -DDATE=<its text>.
+# A build date taken from git must be the date of the commit configured from.
 if(EPOCH_FROM STREQUAL "the commit")
-  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${SRC}
+  execute_process(COMMAND git log -1 --format=%ct ${COMMIT} WORKING_DIRECTORY ${SRC}
                   OUTPUT_VARIABLE commit_epoch OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT commit_epoch STREQUAL EPOCH)
-    message(FATAL_ERROR "the build was configured with the date ${EPOCH}, the commit's is ${commit_epoch}: "
-                        "build again")
+    message(FATAL_ERROR "the build date ${EPOCH} is not the date of commit ${COMMIT}, ${commit_epoch}")
   endif()
 endif()
 file(REMOVE_RECURSE ${WORK})
