@@ -170,3 +170,230 @@ TEST(LanguagePack, HostileTextsAreCutOrEmptyWhereverShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's INI around the plug-in's section: the section in the middle, so
+// that a write that spilled would show in the one after it.
+const char* const PLAYER_SECTIONS_BEFORE = "[Winamp]\r\nvolume=200\r\nshuffle=0\r\n[gen_other]\r\nkey=value\r\n"
+                                           "quoted=\"a=b\"\r\n";
+const char* const PLAYER_SECTIONS_AFTER = "[Last]\r\nz=1\r\nempty=\r\n";
+
+// Every section but the plug-in's, key by key, as the platform reads them.
+std::map<std::wstring, std::vector<std::wstring>> OtherSections(const std::wstring& file) {
+  std::map<std::wstring, std::vector<std::wstring>> sections;
+  std::vector<wchar_t> names(65536);
+  DWORD n = GetPrivateProfileSectionNamesW(names.data(), DWORD(names.size()), file.c_str());
+  for (const wchar_t* name = names.data(); name < names.data() + n && *name; name += wcslen(name) + 1) {
+    if (lstrcmpiW(name, L"Corvane") == 0) continue;
+    sections[name] = fixture::SectionLines(file, name);
+  }
+  return sections;
+}
+
+struct AnswerCase {
+  const char* name;
+  std::function<void(sim::Host&)> misbehave;
+  int initResult;
+  DWORD options;
+  std::function<void(sim::Host&)> check;  // the safe thing, when there is more to see than survival
+};
+
+const DWORD LOAD_QUERY = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_LOAD_ON_START;
+const DWORD RESTORE = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_CHECK_LENGTH;
+
+void LibraryOf(sim::Host& host, int items) {
+  for (int i = 0; i < items; ++i) host.library.results.push_back({L"C:\\music\\q" + std::to_wstring(i) + L".mp3", 100});
+}
+
+void NothingEnqueued(sim::Host& host) { EXPECT_TRUE(host.enqueued.empty()); }
+
+const AnswerCase ANSWER_CASES[] = {
+    {"playlist length -1", [](sim::Host& h) { h.numberAnswers[124] = -1; }, 0, RESTORE, nullptr},
+    {"playlist length INT_MIN", [](sim::Host& h) { h.numberAnswers[124] = INT_MIN; }, 0, RESTORE, nullptr},
+    {"playlist length and position INT_MAX",
+     [](sim::Host& h) { h.numberAnswers[124] = INT_MAX; h.numberAnswers[125] = INT_MAX; }, 0, RESTORE, nullptr},
+    {"position -7", [](sim::Host& h) { h.numberAnswers[125] = -7; }, 0, RESTORE, nullptr},
+    {"play time negative, state unknown",
+     [](sim::Host& h) { h.numberAnswers[105] = -5; h.numberAnswers[104] = 77; }, 0, RESTORE, nullptr},
+    {"no service manager (0)",
+     [](sim::Host& h) { h.options.overrideServiceManager = true; h.options.serviceManagerAnswer = 0; }, 1, RESTORE,
+     nullptr},
+    {"service manager 1",
+     [](sim::Host& h) { h.options.overrideServiceManager = true; h.options.serviceManagerAnswer = 1; }, 1, RESTORE,
+     nullptr},
+    {"a language service that answers nothing",
+     [](sim::Host& h) { h.options.unhandledServiceCodes = {10, 11, 30, 53}; }, 0, RESTORE, nullptr},
+    {"no language service", [](sim::Host& h) { h.options.unhandledServiceCodes = {300}; }, 0, RESTORE, nullptr},
+    {"library run answers 2", [](sim::Host& h) { LibraryOf(h, 3); h.library.runAnswer = 2; }, 0, LOAD_QUERY,
+     NothingEnqueued},
+    {"library items null with a count",
+     [](sim::Host& h) { LibraryOf(h, 3); h.library.nullItems = true; }, 0, LOAD_QUERY, NothingEnqueued},
+    {"library count negative",
+     [](sim::Host& h) { LibraryOf(h, 3); h.library.overrideCount = true; h.library.count = -5; }, 0, LOAD_QUERY,
+     NothingEnqueued},
+    {"library lookup answers a number", [](sim::Host& h) { LibraryOf(h, 3); h.library.lookupAnswer = 0x5066; }, 0,
+     LOAD_QUERY, NothingEnqueued},
+    {"library name registered in the player's range",
+     [](sim::Host& h) { LibraryOf(h, 3); h.registrationAnswers["LibraryGetWnd"] = 0; }, 0, LOAD_QUERY,
+     NothingEnqueued},
+    {"a title that fills its buffer with no terminator",
+     [](sim::Host& h) { LibraryOf(h, 2); h.titleUnterminated = true; }, 0, LOAD_QUERY,
+     [](sim::Host& h) {
+       ASSERT_EQ(2u, h.enqueued.size());
+       for (const sim::EnqueuedEntry& e : h.enqueued) EXPECT_EQ(2047u, e.title.size());
+     }},
+    {"an empty INI file answer", [](sim::Host& h) { h.pathAnswers[1334] = L""; }, 0, RESTORE, nullptr},
+    {"an INI folder that does not exist",
+     [](sim::Host& h) {
+       h.pathAnswers[1335] = L"C:\\no such folder";
+       h.pathAnswers[1334] = L"C:\\no such folder\\winamp.ini";
+     },
+     0, RESTORE, nullptr},
+};
+
+TEST(HostAnswers, ThePlugInStaysUpAndDoesTheSafeThing) {
+  for (const AnswerCase& c : ANSWER_CASES) {
+    SCOPED_TRACE(c.name);
+    sim::Host host;
+    session::FillPlaylist(host, 5);
+    host.WriteFile(host.iniFile, std::string(PLAYER_SECTIONS_BEFORE) + "[Corvane]\r\noptions=" +
+                                     std::to_string(c.options) + "\r\ntime_pos=61000\r\ntrack=2\r\nlength=5\r\n"
+                                     "use_atf=1\r\nfile_load=?genre = \"jazz\"\r\n" + PLAYER_SECTIONS_AFTER);
+    const auto others = OtherSections(host.iniFile);
+    c.misbehave(host);
+    ASSERT_TRUE(host.Load(sim::PluginPath()));
+    EXPECT_EQ(c.initResult, host.Init());
+    host.Pump();
+    host.Config();
+    host.ClosePrefs();
+    host.SendToMain(WM_CLOSE, 0, 0);
+    if (c.check) c.check(host);
+    host.Quit();
+    host.Unload();
+    EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll"));
+    EXPECT_EQ(others, OtherSections(host.iniFile));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A round costs about a third of a second under Wine (the Preferences dialog and
+// both tabs are built each time), so the suite runs 100; CORVANE_FUZZ_ROUNDS=1000
+// runs the full count.
+int FuzzRounds() {
+  const char* setting = std::getenv("CORVANE_FUZZ_ROUNDS");
+  int rounds = setting ? std::atoi(setting) : 0;
+  return rounds > 0 ? rounds : 100;
+}
+
+const wchar_t* const NUMBER_KEYS[] = {L"options", L"length", L"time_pos", L"track", L"interval",
+                                      L"save_sel", L"wma_hack", L"use_atf", L"wa_cur_page"};
+const wchar_t* const TEXT_KEYS[] = {L"reg_class", L"file_load"};
+
+std::wstring FuzzNumber(std::mt19937& rng) {
+  const wchar_t* const values[] = {
+      L"2147483647", L"2147483648", L"-2147483648", L"-2147483649", L"4294967295", L"99999999999999999999",
+      L"-99999999999999999999", L"0", L"-1", L"-2", L"1", L"1800", L"1801", L" +12", L"\t-7", L"  42  ",
+      L"12abc", L"0x10", L"+", L"-", L"--5", L"1e9", L"", L"2603", L"-2603", L"65536", L"2147483"};
+  if (rng() % 4 == 0) return std::to_wstring(int(rng()));
+  return values[rng() % (sizeof values / sizeof *values)];
+}
+
+std::wstring FuzzText(std::mt19937& rng) {
+  const wchar_t* const pieces[] = {L"C:\\Music\\list.m3u", L"?genre = \"jazz\"", L"\"", L"=", L"[", L"]",
+                                   L"[Winamp]", L"a=b", L";comment", L"\xD83D\xDE00", L"\xD83D", L"\xDE00",
+                                   L"\x263A", L"\r", L"\n", L"\r\n[Evil]\r\nk=v", L" ", L"%s%n", L"\\"};
+  std::wstring text;
+  switch (rng() % 4) {
+    case 0:  // overlong, ending on a pair
+      text.assign(100 + rng() % 1400, wchar_t(L'a' + rng() % 26));
+      text += L"\xD83D\xDE00";
+      break;
+    default: {
+      int parts = int(rng() % 8);
+      for (int i = 0; i < parts; ++i) text += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+    }
+  }
+  return text;
+}
+
+// The whole file as the round writes it, UTF-16 with its mark so that every
+// character survives: the player's sections, then the plug-in's with each key
+// present or not, then another of the player's.
+std::string FuzzedIni(std::mt19937& rng) {
+  std::wstring text = L"\xFEFF";
+  std::string before = PLAYER_SECTIONS_BEFORE, after = PLAYER_SECTIONS_AFTER;
+  text += std::wstring(before.begin(), before.end()) + L"[Corvane]\r\n";
+  for (const wchar_t* key : NUMBER_KEYS) {
+    if (rng() % 5) text += std::wstring(key) + L"=" + FuzzNumber(rng) + L"\r\n";
+  }
+  for (const wchar_t* key : TEXT_KEYS) {
+    if (rng() % 5) text += std::wstring(key) + L"=" + FuzzText(rng) + L"\r\n";
+  }
+  text += std::wstring(after.begin(), after.end());
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+void ClickTab(HWND tabs, int tab) {
+  SendMessageW(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+  NMHDR header = {tabs, UINT_PTR(GetDlgCtrlID(tabs)), UINT(TCN_SELCHANGE)};
+  SendMessageW(GetParent(tabs), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+// For each round: load, start, open the Preferences on both tabs and close
+// them, close the player, quit and unload. The plug-in's section may change;
+// nothing else may, the keys it writes read back as numbers, and no timer runs
+// wild (an interval is at least a second, and a round is far shorter).
+TEST(SettingsFuzz, EveryKeyOfTheSection) {
+  const unsigned seed = 1224;
+  const int rounds = FuzzRounds();
+  options_test::ScratchUser registry;  // the logon entry is read from a scratch key
+  int ticks = 0;
+  for (int round = 0; round < rounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round << " of seed " << seed << " (CORVANE_FUZZ_ROUNDS=" << rounds
+                                    << ")");
+    std::mt19937 rng(seed + unsigned(round));
+    sim::Host host;
+    session::FillPlaylist(host, int(rng() % 4));
+    const std::string ini = FuzzedIni(rng);
+    host.WriteFile(host.iniFile, ini);
+    const auto others = OtherSections(host.iniFile);
+    const std::wstring wmaHack = host.ReadIni(host.iniFile, L"Corvane", L"wma_hack");
+    const std::wstring useAtf = host.ReadIni(host.iniFile, L"Corvane", L"use_atf");
+    fixture::TimerWatch watch;
+
+    ASSERT_TRUE(host.Load(sim::PluginPath()));
+    ASSERT_EQ(0, host.Init());
+    host.Pump();
+    host.Config();
+    HWND tabs = host.pageDialog ? FindWindowExW(host.pageDialog, nullptr, WC_TABCONTROLW, nullptr) : nullptr;
+    ASSERT_NE(nullptr, tabs);
+    ClickTab(tabs, 0);
+    ClickTab(tabs, 1);
+    host.ClosePrefs();
+    host.SendToMain(WM_CLOSE, 0, 0);
+    host.Quit();
+    for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "a timer outlived the quit";
+    host.Unload();
+    ticks += watch.Ticks();
+    EXPECT_EQ(0, watch.Ticks()) << "ticks within one short round";
+
+    EXPECT_EQ(others, OtherSections(host.iniFile));
+    EXPECT_EQ(wmaHack, host.ReadIni(host.iniFile, L"Corvane", L"wma_hack")) << "never written";
+    EXPECT_EQ(useAtf, host.ReadIni(host.iniFile, L"Corvane", L"use_atf")) << "never written";
+    for (const wchar_t* key : {L"options", L"length", L"time_pos", L"track", L"interval", L"save_sel"}) {
+      const std::wstring value = host.ReadIni(host.iniFile, L"Corvane", key);
+      EXPECT_EQ(value, std::to_wstring(_wtoi(value.c_str()))) << sim::Narrow(key) << " is written as a number";
+    }
+    if (HasFailure()) {
+      std::printf("the file of the failed round: %s\n", sim::Narrow(host.iniFile).c_str());
+      break;
+    }
+  }
+  std::printf("%d rounds of seed %u, %d ticks\n", rounds, seed, ticks);
+}
+
+}  // namespace
