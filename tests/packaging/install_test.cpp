@@ -17,6 +17,8 @@ namespace {
 
 const wchar_t PLAYER_KEY[] = L"Software\\Winamp";
 const wchar_t UNINSTALL_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
+// The player's own entry in the programs list, the installer's second place to look.
+const wchar_t PLAYER_UNINSTALL_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Winamp";
 const wchar_t PLAYER_WINDOW_CLASS[] = L"Winamp v1.x";
 const DWORD RUN_TIMEOUT_MS = 60000;
 
@@ -221,7 +223,7 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 enum class Folder { Player, NoExecutable, NoPlugins };
-enum class Chosen { ThroughRegistry, OnCommandLine };
+enum class Chosen { ThroughRegistry, ThroughProgramsList, OnCommandLine };
 
 struct Case {
   const char* name;
@@ -234,6 +236,8 @@ struct Case {
 
 const Case CASES[] = {
     {"a player folder found through the registry", Folder::Player, Chosen::ThroughRegistry, false, false, true},
+    {"a player folder found through the player's programs-list entry", Folder::Player, Chosen::ThroughProgramsList,
+     false, false, true},
     {"a player folder given with /D, the registry naming another", Folder::Player, Chosen::OnCommandLine, false,
      false, true},
     {"an older DLL is replaced", Folder::Player, Chosen::ThroughRegistry, true, false, true},
@@ -243,6 +247,8 @@ const Case CASES[] = {
      false},
     {"a running player stops a silent install", Folder::Player, Chosen::ThroughRegistry, false, true, false},
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class Installer : public testing::TestWithParam<Case> {};
 
@@ -254,6 +260,7 @@ TEST_P(Installer, SilentInstallAndUninstall) {
   ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(SetupPath().c_str())) << sim::Narrow(SetupPath());
   KeySnapshot playerKey(HKEY_CURRENT_USER, PLAYER_KEY);
   KeySnapshot uninstallKey(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
+  KeySnapshot playerUninstallKey(HKEY_LOCAL_MACHINE, PLAYER_UNINSTALL_KEY);
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, UNINSTALL_KEY);
 
   // A fake player: its executable, its settings (the plug-in's among them), and
@@ -282,6 +289,12 @@ TEST_P(Installer, SilentInstallAndUninstall) {
   std::wstring command = L"\"" + SetupPath() + L"\" /S";
   if (c.chosen == Chosen::ThroughRegistry) {
     ASSERT_NO_FATAL_FAILURE(SetPlayerFolderInRegistry(player));
+  } else if (c.chosen == Chosen::ThroughProgramsList) {
+    // No folder under the player's own key; its uninstaller's path, quoted, instead.
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, PLAYER_KEY, nullptr);
+    std::wstring uninstall = L"\"" + player + L"\\UninstWA.exe\"";
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_LOCAL_MACHINE, PLAYER_UNINSTALL_KEY, L"UninstallString", REG_SZ,
+                                             uninstall.c_str(), DWORD((uninstall.size() + 1) * sizeof(wchar_t))));
   } else {
     ASSERT_NO_FATAL_FAILURE(SetPlayerFolderInRegistry(root + L"\\elsewhere"));
     command += L" /D=" + player;  // last, without quotation marks
