@@ -216,8 +216,9 @@ TEST_F(BuiltDll, IsA32BitDll) {
 }
 
 TEST_F(BuiltDll, StaysWithinItsSize) {
-  // 46 KiB with every part in; zero-filled buffers kept on disk (a section per
-  // variable puts them in initialised data) would take it past the bound.
+  // 37 KiB with every part in. Zero-filled buffers kept on disk (a section per
+  // variable puts them in initialised data) or the C runtime's start-up code
+  // would take it towards the bound.
   EXPECT_LE(pe.Size(), 48u * 1024) << "gen_corvane.dll grew past 48 KiB";
 }
 
