@@ -17,6 +17,7 @@ void Lifecycle(const std::wstring& dll);
 void Settings(const std::wstring& dll);
 void Restore(const std::wstring& dll);
 void Preferences(const std::wstring& dll);
-// Any general-purpose plug-in: initialisation, configuration, close and quit.
-void AnyPlugin(const std::wstring& dll);
+// Any general-purpose plug-in: initialisation, configuration, close and quit;
+// false when the player cannot use the module.
+bool AnyPlugin(const std::wstring& dll);
 }  // namespace demo

@@ -67,17 +67,14 @@ void Show(const char* title, Host& host) {
 
 // simhost.exe [--session] [plug-in DLL]: the demo scenarios for gen_corvane.dll
 // (the default), one plain session for any other general-purpose plug-in, or for
-// gen_corvane.dll too with --session.
+// gen_corvane.dll too with --session. Ends with 1 when the player cannot use the DLL.
 int wmain(int argc, wchar_t** argv) {
   bool session = argc > 1 && lstrcmpiW(argv[1], L"--session") == 0;
   int first = session ? 2 : 1;
   std::wstring dll = argc > first ? argv[first] : PluginPath();
   size_t slash = dll.find_last_of(L"\\/");
   std::wstring file = slash == std::wstring::npos ? dll : dll.substr(slash + 1);
-  if (session || lstrcmpiW(file.c_str(), L"gen_corvane.dll") != 0) {
-    demo::AnyPlugin(dll);
-    return 0;
-  }
+  if (session || lstrcmpiW(file.c_str(), L"gen_corvane.dll") != 0) return demo::AnyPlugin(dll) ? 0 : 1;
   demo::Lifecycle(dll);
   demo::Settings(dll);
   demo::Restore(dll);

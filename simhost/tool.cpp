@@ -25,13 +25,13 @@ std::string PageName(const PrefsPage& page) {
 
 }  // namespace
 
-void demo::AnyPlugin(const std::wstring& dll) {
+bool demo::AnyPlugin(const std::wstring& dll) {
   Host host;
   std::printf("#### %s in the simulated player (version 0x%X)\n", FileName(dll).c_str(),
               unsigned(host.options.version));
   if (!host.Load(dll)) {
     for (const std::string& e : host.loadErrors) std::printf("  the player cannot use it: %s\n", e.c_str());
-    return;
+    return false;
   }
   std::printf("  the player lists the plug-in as \"%s\"\n",
               host.descriptor->description ? host.descriptor->description : "(no description)");
@@ -48,7 +48,7 @@ void demo::AnyPlugin(const std::wstring& dll) {
   }
   if (result != 0) {
     host.Unload();
-    return;
+    return true;
   }
 
   host.Config();
@@ -68,4 +68,5 @@ void demo::AnyPlugin(const std::wstring& dll) {
   host.Quit();
   host.Unload();
   demo::Show("close and quit", host);
+  return true;
 }
