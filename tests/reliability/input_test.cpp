@@ -293,13 +293,21 @@ const wchar_t* const NUMBER_KEYS[] = {L"options", L"length", L"time_pos", L"trac
                                       L"save_sel", L"wma_hack", L"use_atf", L"wa_cur_page"};
 const wchar_t* const TEXT_KEYS[] = {L"reg_class", L"file_load"};
 
-std::wstring FuzzNumber(std::mt19937& rng) {
-  const wchar_t* const values[] = {
-      L"2147483647", L"2147483648", L"-2147483648", L"-2147483649", L"4294967295", L"99999999999999999999",
-      L"-99999999999999999999", L"0", L"-1", L"-2", L"1", L"1800", L"1801", L" +12", L"\t-7", L"  42  ",
-      L"12abc", L"0x10", L"+", L"-", L"--5", L"1e9", L"", L"2603", L"-2603", L"65536", L"2147483"};
+// Numbers past both 32-bit bounds, signs and spaces, garbage after digits.
+const wchar_t* const NUMBER_VALUES[] = {
+    L"2147483647", L"2147483648", L"-2147483648", L"-2147483649", L"4294967295", L"99999999999999999999",
+    L"-99999999999999999999", L"0", L"-1", L"-2", L"1", L"1800", L"1801", L" +12", L"\t-7", L"  42  ",
+    L"12abc", L"0x10", L"+", L"-", L"--5", L"1e9", L"", L"2603", L"-2603", L"65536", L"2147483",
+    // Seconds whose milliseconds wrap past 32 bits to 16 ms and to 704 ms.
+    L"231928234", L"4294968"};
+const int NUMBER_VALUE_COUNT = int(sizeof NUMBER_VALUES / sizeof *NUMBER_VALUES);
+
+// The first rounds write every key and try every listed value on each, in
+// turn; later ones leave keys out and draw at random.
+std::wstring FuzzNumber(std::mt19937& rng, int round, int key) {
+  if (round < NUMBER_VALUE_COUNT) return NUMBER_VALUES[(round + key) % NUMBER_VALUE_COUNT];
   if (rng() % 4 == 0) return std::to_wstring(int(rng()));
-  return values[rng() % (sizeof values / sizeof *values)];
+  return NUMBER_VALUES[rng() % unsigned(NUMBER_VALUE_COUNT)];
 }
 
 std::wstring FuzzText(std::mt19937& rng) {
@@ -323,12 +331,14 @@ std::wstring FuzzText(std::mt19937& rng) {
 // The whole file as the round writes it, UTF-16 with its mark so that every
 // character survives: the player's sections, then the plug-in's with each key
 // present or not, then another of the player's.
-std::string FuzzedIni(std::mt19937& rng) {
+std::string FuzzedIni(std::mt19937& rng, int round) {
   std::wstring text = L"\xFEFF";
   std::string before = PLAYER_SECTIONS_BEFORE, after = PLAYER_SECTIONS_AFTER;
   text += std::wstring(before.begin(), before.end()) + L"[Corvane]\r\n";
+  int index = 0;
   for (const wchar_t* key : NUMBER_KEYS) {
-    if (rng() % 5) text += std::wstring(key) + L"=" + FuzzNumber(rng) + L"\r\n";
+    std::wstring value = FuzzNumber(rng, round, index++);
+    if (round < NUMBER_VALUE_COUNT || rng() % 5) text += std::wstring(key) + L"=" + value + L"\r\n";
   }
   for (const wchar_t* key : TEXT_KEYS) {
     if (rng() % 5) text += std::wstring(key) + L"=" + FuzzText(rng) + L"\r\n";
@@ -358,7 +368,7 @@ TEST(SettingsFuzz, EveryKeyOfTheSection) {
     std::mt19937 rng(seed + unsigned(round));
     sim::Host host;
     session::FillPlaylist(host, int(rng() % 4));
-    const std::string ini = FuzzedIni(rng);
+    const std::string ini = FuzzedIni(rng, round);
     host.WriteFile(host.iniFile, ini);
     const auto others = OtherSections(host.iniFile);
     const std::wstring wmaHack = host.ReadIni(host.iniFile, L"Corvane", L"wma_hack");
@@ -367,7 +377,8 @@ TEST(SettingsFuzz, EveryKeyOfTheSection) {
 
     ASSERT_TRUE(host.Load(sim::PluginPath()));
     ASSERT_EQ(0, host.Init());
-    host.Pump();
+    // Long enough for a period that ran wild to tick, far shorter than a second.
+    host.PumpUntil([] { return false; }, 40);
     host.Config();
     HWND tabs = host.pageDialog ? FindWindowExW(host.pageDialog, nullptr, WC_TABCONTROLW, nullptr) : nullptr;
     ASSERT_NE(nullptr, tabs);
@@ -389,7 +400,8 @@ TEST(SettingsFuzz, EveryKeyOfTheSection) {
       EXPECT_EQ(value, std::to_wstring(_wtoi(value.c_str()))) << sim::Narrow(key) << " is written as a number";
     }
     if (HasFailure()) {
-      std::printf("the file of the failed round: %s\n", sim::Narrow(host.iniFile).c_str());
+      std::wstring text(reinterpret_cast<const wchar_t*>(ini.data()), ini.size() / sizeof(wchar_t));
+      std::printf("the player's INI of the failed round:\n%s\n", sim::Narrow(text).c_str());
       break;
     }
   }
