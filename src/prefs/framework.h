@@ -31,7 +31,9 @@ void KeepLoadedWhilePagesShared(void);
 
 // The page record at `index`, or null for an index outside the table or an empty slot.
 PageRecord* PageAt(const PrefsFramework* table, int index);
-inline int TabCountOf(const PageRecord* page) { return int(HIWORD(page->tabCountAndItemParam)); }
+// The count is the low half of a signed number the page's module passed; a
+// module that wrote a negative one there has no entries to walk.
+inline int TabCountOf(const PageRecord* page) { return int(short(HIWORD(page->tabCountAndItemParam))); }
 inline int CurrentTabOf(const PageRecord* page) { return int(HIWORD(page->tabAndDialogId)); }
 inline void SetCurrentTab(PageRecord* page, int tab) {
   page->tabAndDialogId = (DWORD(tab & 0xFFFF) << 16) | LOWORD(page->tabAndDialogId);
