@@ -55,8 +55,10 @@ TEST(Orders, MainWindowDestroyedBeforeQuit) {
   run.host.Pump();
   ASSERT_TRUE(DestroyWindow(run.host.mainWindow));
   const std::string before = run.host.ReadFile(run.SettingsFile());
-  run.host.boxAnswer = IDNO;
-  EXPECT_EQ(0, run.host.Uninstall(nullptr));
+  // The player hands its stale window to the uninstall: no question can be
+  // shown there, so nothing is removed.
+  run.host.boxAnswer = IDYES;
+  EXPECT_EQ(0, run.host.Uninstall(run.host.mainWindow));
   run.End();
   PumpFor(run.host, 1200);
   EXPECT_TRUE(ModuleGone());

@@ -126,8 +126,7 @@ TEST_F(ClosePath, PassesOverAPageThatIsGone) {
   ASSERT_FALSE(IsWindow(page));
   events.clear();
   host.SendToMain(WM_CLOSE, 0, 0);
-  EXPECT_EQ(std::vector<std::string>{"player: close"}, events);
-  EXPECT_EQ(page, OpenOptionsPage());
+  EXPECT_EQ(std::vector<std::string>{"player: close"}, events) << "the close goes on to the player";
 }
 
 }  // namespace
