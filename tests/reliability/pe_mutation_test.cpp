@@ -7,6 +7,7 @@
 // CORVANE_PE_MUTANTS sets the number of mutants (10,000 by default).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
