@@ -59,7 +59,7 @@ TEST(SessionNotEnding, SavesAndEndsNothing) {
 // A close-type message before the posted start has run: the player's state is
 // still its start-up state (stopped, time 0) and must not replace the saved one.
 TEST(CloseBeforeTheDelayedStart, HandsTheSavedStateOnUnchanged) {
-  const Message FIRST[] = {CLOSE, RESTART, SESSION_ENDING};
+  const Message FIRST[] = {CLOSE, RESTART, SESSION_ENDING, SESSION_NOT_ENDING};
   for (const Message& first : FIRST) {
     SCOPED_TRACE(first.name);
     PlayerRun run;
