@@ -65,11 +65,19 @@ HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation) {
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
+// Users may write their records' names themselves: a name is read only up to the
+// end of its buffer, terminated or not.
 bool NamesMatch(const PageRecord* page, const wchar_t* text, DWORD version) {
   if (version >= HOST_VERSION_WIDE_NAMES) {
-    return lstrcmpiW(text, reinterpret_cast<const wchar_t*>(page->nameBuffer)) == 0;
+    wchar_t name[PAGE_NAME_CAPACITY_W];
+    CopyMemory(name, page->nameBuffer, sizeof name);
+    name[PAGE_NAME_CAPACITY_W - 1] = 0;
+    return lstrcmpiW(text, name) == 0;
   }
-  return lstrcmpiW(text, ToWide(reinterpret_cast<const char*>(page->nameBuffer))) == 0;
+  char name[PAGE_NAME_BUFFER_BYTES];
+  CopyMemory(name, page->nameBuffer, sizeof name);
+  name[PAGE_NAME_BUFFER_BYTES - 1] = 0;
+  return lstrcmpiW(text, ToWide(name)) == 0;
 }
 
 struct Walk {
