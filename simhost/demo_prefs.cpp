@@ -90,14 +90,6 @@ void Picture(HWND window, const char* what, const wchar_t* file) {
   else std::printf("  the picture of %s could not be saved\n", what);
 }
 
-void ClickTab(HWND tabs, int tab) {
-  RECT r;
-  SendMessageW(tabs, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&r));
-  LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
-}
-
 }  // namespace
 
 void demo::PrintTree(const Host& host) {

@@ -325,4 +325,12 @@ std::vector<PrefsTreeItem> Host::PrefsTreeItems() const {
   return items;
 }
 
+void ClickTab(HWND tabControl, int tab) {
+  RECT r;
+  SendMessageW(tabControl, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&r));
+  LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(tabControl, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(tabControl, WM_LBUTTONUP, 0, at);
+}
+
 }  // namespace sim

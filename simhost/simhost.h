@@ -325,6 +325,10 @@ bool CaptureWindow(HWND window, WindowPicture* picture);
 bool SavePicture(const WindowPicture& picture, const std::wstring& pngPath);
 bool SaveWindowPicture(HWND window, const std::wstring& pngPath);
 
+// A click on a tab of a tab control, as the user makes it: the control selects
+// the tab and notifies its parent (prefs.cpp).
+void ClickTab(HWND tabControl, int tab);
+
 // The running host (one at a time per thread).
 Host* Current();
 

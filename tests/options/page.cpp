@@ -44,14 +44,6 @@ void SetAccess(HKEY key, DWORD access) {
   LocalFree(descriptor);
 }
 
-void ClickTab(HWND tabControl, int tab) {
-  RECT r;
-  SendMessageW(tabControl, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&r));
-  LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  SendMessageW(tabControl, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(tabControl, WM_LBUTTONUP, 0, at);
-}
-
 bool IsDialog(HWND window) {
   wchar_t cls[16];
   return GetClassNameW(window, cls, 16) && lstrcmpW(cls, L"#32770") == 0;
@@ -176,7 +168,7 @@ HWND OptionsPage::TabDialog() const {
 void OptionsPage::Select(Tab tab) {
   HWND tabs = host.pageDialog ? FindWindowExW(host.pageDialog, nullptr, WC_TABCONTROLW, nullptr) : nullptr;
   ASSERT_NE(nullptr, tabs) << "no page is shown";
-  ClickTab(tabs, int(tab));
+  sim::ClickTab(tabs, int(tab));
 }
 
 HWND OptionsPage::Control(int id) const {

@@ -32,15 +32,6 @@ std::vector<TabSeen> TabsOf(HWND tabControl) {
 
 int Selected(HWND tabControl) { return int(SendMessageW(tabControl, TCM_GETCURSEL, 0, 0)); }
 
-// A click on a tab, as the user makes it: the tab control notifies its parent.
-void ClickTab(HWND tabControl, int tab) {
-  RECT r;
-  SendMessageW(tabControl, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&r));
-  LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  SendMessageW(tabControl, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(tabControl, WM_LBUTTONUP, 0, at);
-}
-
 // The child's top left corner in its parent's client area.
 POINT OriginIn(HWND child, HWND parent) {
   RECT r;
@@ -122,7 +113,7 @@ TEST(Container, ThePlugInsPageOpensOnItsSavedTabAndSwitchesChildren) {
 
     // The first tab: 102 goes, 101 comes with creation parameter 0.
     m.host.serviceCalls.clear();
-    ClickTab(tabs, 0);
+    sim::ClickTab(tabs, 0);
     EXPECT_FALSE(IsWindow(extra));
     ASSERT_TRUE(IsWindow(table->tabChild));
     EXPECT_NE(nullptr, GetDlgItem(table->tabChild, IDC_AUTOPLAY));
@@ -191,7 +182,7 @@ TEST(Container, AnEntryWithoutProcedureShowsNothing) {
   HWND first = table->tabChild;
   ASSERT_TRUE(IsWindow(first));
   EXPECT_NE(nullptr, GetDlgItem(first, 231));
-  ClickTab(table->tabWindow, 1);
+  sim::ClickTab(table->tabWindow, 1);
   EXPECT_EQ(1, Selected(table->tabWindow));
   EXPECT_EQ(1, CurrentTab(m.Page(page)));
   EXPECT_FALSE(IsWindow(first));
@@ -292,7 +283,7 @@ TEST(Container, ATabWhoseEntryIsNotThePagesShowsNothing) {
   item.lParam = 2;
   SendMessageW(table->tabWindow, TCM_INSERTITEMW, 2, reinterpret_cast<LPARAM>(&item));
   int children = m.user.state->childCount;
-  ClickTab(table->tabWindow, 2);
+  sim::ClickTab(table->tabWindow, 2);
   EXPECT_EQ(2, Selected(table->tabWindow));
   EXPECT_EQ(children, m.user.state->childCount) << "no child made for entry 2 of a two-entry page";
   EXPECT_FALSE(IsWindow(first));
