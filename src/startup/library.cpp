@@ -18,6 +18,12 @@ HWND FindLibraryWindow(void) {
   if (libraryLookupCode < LOWEST_REGISTERED_CODE) {
     libraryLookupCode = int(AskHost(HC_REGISTER_NAME, reinterpret_cast<WPARAM>(LIBRARY_LOOKUP_NAME)));
   }
+  // A code in the player's own range names one of its requests (101 would clear
+  // the playlist): it is never sent as the lookup, and there is no library.
+  if (libraryLookupCode < LOWEST_REGISTERED_CODE) {
+    libraryWindow = nullptr;
+    return nullptr;
+  }
   libraryWindow = reinterpret_cast<HWND>(AskHost(libraryLookupCode, WPARAM(-1)));
   // The query record holds pointers into this process, and after a low code the
   // answer is that of another request (the player's version, say): only a

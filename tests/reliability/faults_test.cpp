@@ -138,6 +138,25 @@ TEST(LowRegistrationCode, NoMessageIsTakenForTheOwnOne) {
   }
 }
 
+// A player that answers the registration of "LibraryGetWnd" with one of its
+// own codes: that code is never sent as the lookup, and there is no library.
+TEST(LibraryLookup, ALowRegistrationCodeIsNeverSent) {
+  for (int code : {101, 0, 65535}) {
+    SCOPED_TRACE(code);
+    PlayerRun run;
+    run.host.registrationAnswers["LibraryGetWnd"] = code;
+    run.Set(L"options", long(LOAD));
+    session::SetText(run.SettingsFile(), L"file_load", L"?genre = \"jazz\"");
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    for (const sim::Request& r : run.host.log) {
+      EXPECT_FALSE(r.message == WM_USER && r.lParam == code && r.wParam == WPARAM(-1))
+          << "the lookup was sent as code " << code;
+    }
+    EXPECT_TRUE(run.host.library.queries.empty());
+  }
+}
+
 // The lookup answers a window of another process (as an unrelated request
 // would after a low code): the query record, full of pointers into this
 // process, must not go there.
