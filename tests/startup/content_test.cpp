@@ -82,8 +82,8 @@ const Case CASES[] = {
      Join(LOOKUP, {SLib(0x1700), SLib(0x1705)}), {}, L"x"},
     {"no media library: the window is asked again for the free, the code is kept", L"?x", 0, L"%f",
      {false, 1, false, false, 0, 0}, Join(LOOKUP, {S(LOOKUP_CODE, -1)}), {}, nullptr},
-    {"a lookup code of 65535 or lower is registered again", L"?x", 0, L"%f", {true, 1, false, false, 0, 65535},
-     {S(65536, ANY), S(65535, -1), S(65536, ANY), S(65535, -1)}, {}, nullptr},
+    {"a lookup code of 65535 or lower is registered again and never sent", L"?x", 0, L"%f",
+     {true, 1, false, false, 0, 65535}, {S(65536, ANY), S(65536, ANY)}, {}, nullptr},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
