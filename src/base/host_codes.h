@@ -36,6 +36,10 @@ enum HostCode : int {
   HC_REGISTER_NAME = 65536,       // wParam name; answer above 0xFFFF
 };
 
+// Codes handed out for registered names lie above the player's fixed ones; a
+// lower answer to HC_REGISTER_NAME is one of the player's own requests.
+const int FIRST_REGISTERED_CODE = 0x10000;
+
 const WPARAM VOLUME_QUERY = (WPARAM)-666;
 
 // Answers of HC_GET_PLAY_STATE; any other answer means playing.

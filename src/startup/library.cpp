@@ -8,19 +8,16 @@
 namespace {
 HWND libraryWindow;
 int libraryLookupCode;
-
-// Codes handed out for names lie above the player's fixed ones.
-const int LOWEST_REGISTERED_CODE = 0x10000;
 }  // namespace
 
 HWND FindLibraryWindow(void) {
   if (libraryWindow && IsWindow(libraryWindow)) return libraryWindow;
-  if (libraryLookupCode < LOWEST_REGISTERED_CODE) {
+  if (libraryLookupCode < FIRST_REGISTERED_CODE) {
     libraryLookupCode = int(AskHost(HC_REGISTER_NAME, reinterpret_cast<WPARAM>(LIBRARY_LOOKUP_NAME)));
   }
   // A code in the player's own range names one of its requests (101 would clear
   // the playlist): it is never sent as the lookup, and there is no library.
-  if (libraryLookupCode < LOWEST_REGISTERED_CODE) {
+  if (libraryLookupCode < FIRST_REGISTERED_CODE) {
     libraryWindow = nullptr;
     return nullptr;
   }

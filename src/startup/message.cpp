@@ -5,10 +5,6 @@
 
 namespace {
 int startupMessage = -1;
-
-// Codes handed out for names lie above the player's fixed ones; a lower answer
-// is one of the player's own requests (0 asks its version), never ours.
-const int LOWEST_REGISTERED_CODE = 0x10000;
 }  // namespace
 
 void RegisterStartupMessage(void) {
@@ -17,7 +13,7 @@ void RegisterStartupMessage(void) {
 
 int StartupMessage(void) { return startupMessage; }
 
-bool HasStartupMessage(void) { return startupMessage >= LOWEST_REGISTERED_CODE; }
+bool HasStartupMessage(void) { return startupMessage >= FIRST_REGISTERED_CODE; }
 
 bool IsStartupMessage(UINT message, LPARAM lParam) {
   return message == WM_USER && HasStartupMessage() && lParam == startupMessage;
