@@ -14,72 +14,25 @@
 #include <string>
 #include <vector>
 
+#include "crafted_image.h"
 #include "prefs/imports.h"
 
+using namespace crafted;
+
 namespace {
-const DWORD IMAGE_SIZE = 0x2000;
-const DWORD PE_AT = 0x80;
-const DWORD DIRECTORY_AT = 0x400;
-const DWORD NAMES_AT = 0x600;
-const DWORD HINTS_AT = 0x700;
-const DWORD LOOKUP_AT = 0x800;
-const DWORD SLOTS_AT = 0x1000;
 const DWORD SLOTS_END = 0x1100;
 
 int replacementW, replacementA;  // only their addresses matter
 
-class Image {
- public:
-  Image() {
-    region_ = static_cast<BYTE*>(VirtualAlloc(nullptr, IMAGE_SIZE + 0x2000, MEM_RESERVE, PAGE_NOACCESS));
-    base = region_ + 0x1000;
-    VirtualAlloc(base, IMAGE_SIZE, MEM_COMMIT, PAGE_READWRITE);
+// The valid image with a second entry, of another module importing the same names.
+void Build(Image& image) {
+  image.Build();
+  image.Entry(1, LOOKUP_AT + 0x80, NAMES_AT + 0x20, SLOTS_AT + 0x80);
+  for (DWORD k = 0; k < 5; ++k) {
+    image.Put(LOOKUP_AT + 0x80 + 4 * k, image.Get(LOOKUP_AT + 4 * k));
+    image.Put(SLOTS_AT + 0x80 + 4 * k, image.Get(SLOTS_AT + 4 * k));
   }
-  ~Image() { VirtualFree(region_, 0, MEM_RELEASE); }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-
-  // The valid image: one "USER32.DLL" entry with both routines, one by ordinal
-  // and one other; a second entry of another module; the terminator.
-  void Build() {
-    std::memset(base, 0, IMAGE_SIZE);
-    Put16(0, 0x5A4D);
-    Put(0x3C, PE_AT);
-    Put(PE_AT, 0x4550);
-    Put(PE_AT + 0x50, IMAGE_SIZE);
-    Put(PE_AT + 0x80, DIRECTORY_AT);
-    Put(PE_AT + 0x84, 60);
-    Text(NAMES_AT, "USER32.DLL");
-    Text(NAMES_AT + 0x20, "KERNEL32.dll");
-    Text(HINTS_AT + 2, "CreateDialogParamW");
-    Text(HINTS_AT + 0x22, "CreateDialogParamA");
-    Text(HINTS_AT + 0x42, "MessageBoxW");
-    Entry(0, LOOKUP_AT, NAMES_AT, SLOTS_AT);
-    Entry(1, LOOKUP_AT + 0x80, NAMES_AT + 0x20, SLOTS_AT + 0x80);
-    const DWORD lookup[] = {HINTS_AT, HINTS_AT + 0x20, 0x80000005, HINTS_AT + 0x40, 0};
-    const DWORD slots[] = {0x11110000, 0x22220000, 0x33330000, 0x44440000, 0};
-    for (DWORD k = 0; k < 5; ++k) {
-      Put(LOOKUP_AT + 4 * k, lookup[k]);
-      Put(SLOTS_AT + 4 * k, slots[k]);
-      Put(LOOKUP_AT + 0x80 + 4 * k, lookup[k]);
-      Put(SLOTS_AT + 0x80 + 4 * k, slots[k]);
-    }
-  }
-
-  BYTE* base;
-  void Put(DWORD at, DWORD value) { std::memcpy(base + at, &value, 4); }
-  void Put16(DWORD at, WORD value) { std::memcpy(base + at, &value, 2); }
-  void Text(DWORD at, const char* text) { std::memcpy(base + at, text, std::strlen(text) + 1); }
-  void Entry(int n, DWORD lookup, DWORD name, DWORD slots) {
-    DWORD at = DIRECTORY_AT + 20 * DWORD(n);
-    Put(at, lookup);
-    Put(at + 12, name);
-    Put(at + 16, slots);
-  }
-
- private:
-  BYTE* region_;
-};
+}
 
 // Fields a mutant changes, each a 32-bit word at this offset.
 const DWORD FIELDS[] = {
@@ -165,7 +118,7 @@ TEST(ImageMutation, NoReadOutsideAndNoWriteButTheSlots) {
   int scanned = 0;
   for (int i = 0; i < count; ++i) {
     std::mt19937 rng(seed + unsigned(i));
-    image.Build();
+    Build(image);
     Mutate(image, rng);
     std::memcpy(&before[0], image.base, IMAGE_SIZE);
     ImportHookRow rows[3] = {{"CreateDialogParamA", &replacementA, nullptr},
