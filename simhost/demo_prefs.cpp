@@ -32,11 +32,7 @@ std::string ShownPath(const std::wstring& path) {
   return text;
 }
 
-std::string TextOf(HWND window) {
-  wchar_t text[1024] = {};
-  GetWindowTextW(window, text, 1024);
-  return Narrow(text);
-}
+std::string TextOf(HWND window) { return Narrow(WindowText(window)); }
 
 void PrintBoxTextLines(const std::string& text) {
   std::printf("      | ");

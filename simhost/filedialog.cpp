@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "simhost.h"
+
 namespace sim {
 
 const wchar_t FILE_TYPE_FILTER[] =
@@ -18,14 +20,6 @@ const int READ_ONLY_BOX = 0x410;     // chx1
 
 OpenFileUser* user;
 const UINT_PTR ANSWER_DELAY_MS = 20;
-
-std::wstring TextOf(HWND window) {
-  int length = GetWindowTextLengthW(window);
-  std::wstring text(size_t(length) + 1, L'\0');
-  GetWindowTextW(window, &text[0], length + 1);
-  text.resize(size_t(length));
-  return text;
-}
 
 bool IsOpenFileDialog(HWND window) {
   wchar_t cls[16];
@@ -83,8 +77,8 @@ OpenFileUser::~OpenFileUser() {
 void OpenFileUser::Answer(HWND dialog) {
   OpenFileDialogSeen shown;
   shown.owner = GetWindow(dialog, GW_OWNER);
-  shown.title = TextOf(dialog);
-  shown.fileName = TextOf(GetDlgItem(dialog, FILE_NAME_FIELD));
+  shown.title = WindowText(dialog);
+  shown.fileName = WindowText(GetDlgItem(dialog, FILE_NAME_FIELD));
   HWND types = GetDlgItem(dialog, FILE_TYPE_LIST);
   int count = int(SendMessageW(types, CB_GETCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {

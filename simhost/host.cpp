@@ -117,22 +117,7 @@ UINT StyleOfBox(HWND box) {
 // The box's text control has id 0xFFFF, as in the system's own template.
 const int BOX_TEXT_ID = 0xFFFF;
 
-std::wstring TextOfBox(HWND box) {
-  HWND control = GetDlgItem(box, BOX_TEXT_ID);
-  int length = GetWindowTextLengthW(control);
-  std::wstring text(size_t(length) + 1, L'\0');
-  GetWindowTextW(control, &text[0], length + 1);
-  text.resize(size_t(length));
-  return text;
-}
-
-std::wstring CaptionOf(HWND window) {
-  int length = GetWindowTextLengthW(window);
-  std::wstring text(size_t(length) + 1, L'\0');
-  GetWindowTextW(window, &text[0], length + 1);
-  text.resize(size_t(length));
-  return text;
-}
+std::wstring TextOfBox(HWND box) { return WindowText(GetDlgItem(box, BOX_TEXT_ID)); }
 
 // A message box: a top-level dialog with the box's text control and one of the
 // button sets of the MB_ types.
@@ -151,7 +136,7 @@ LRESULT CALLBACK BoxHookProc(int code, WPARAM wParam, LPARAM lParam) {
     HWND box = call->hwnd;
     MessageBoxRecord record;
     record.owner = GetWindow(box, GW_OWNER);
-    record.caption = CaptionOf(box);
+    record.caption = WindowText(box);
     record.text = TextOfBox(box);
     record.style = StyleOfBox(box);
     current->boxes.push_back(record);
@@ -229,6 +214,14 @@ void RemoveFolder(const std::wstring& folder) {
 }  // namespace
 
 Host* Current() { return current; }
+
+std::wstring WindowText(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(size_t(length) + 1, L'\0');
+  length = GetWindowTextW(window, &text[0], length + 1);
+  text.resize(size_t(length > 0 ? length : 0));
+  return text;
+}
 
 void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
   WNDCLASSW wc = {};

@@ -325,6 +325,9 @@ bool CaptureWindow(HWND window, WindowPicture* picture);
 bool SavePicture(const WindowPicture& picture, const std::wstring& pngPath);
 bool SaveWindowPicture(HWND window, const std::wstring& pngPath);
 
+// The whole text of a window or control.
+std::wstring WindowText(HWND window);
+
 // A click on a tab of a tab control, as the user makes it: the control selects
 // the tab and notifies its parent (prefs.cpp).
 void ClickTab(HWND tabControl, int tab);

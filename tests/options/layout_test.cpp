@@ -15,11 +15,7 @@ std::wstring ClassOf(HWND window) {
   return cls;
 }
 
-std::wstring TextOf(HWND window) {
-  wchar_t text[512] = {};
-  GetWindowTextW(window, text, 512);
-  return text;
-}
+std::wstring TextOf(HWND window) { return sim::WindowText(window); }
 
 struct Fit {
   int id;

@@ -195,11 +195,7 @@ bool OptionsPage::Enabled(int id) const {
 std::wstring OptionsPage::Text(int id) const {
   HWND control = Control(id);
   if (!control) return L"<no control>";
-  int length = GetWindowTextLengthW(control);
-  std::wstring text(size_t(length) + 1, L'\0');
-  GetWindowTextW(control, &text[0], length + 1);
-  text.resize(size_t(length));
-  return text;
+  return sim::WindowText(control);
 }
 
 void OptionsPage::Type(int id, const std::wstring& text) {

@@ -32,14 +32,6 @@ const int LANGUAGE_TEXTS[] = {IDS_BROWSE_TITLE, IDS_SAVE_NOTHING_ELSE, IDS_SAVE_
                               IDS_TAB_AUTOPLAY, IDS_TAB_EXTRA, IDS_HELP_1, IDS_HELP_2, IDS_HELP_3, IDS_HELP_4,
                               IDS_HELP_5, IDS_HELP_6, IDS_PAGE_NAME, IDS_ABOUT};
 
-std::wstring WindowText(HWND window) {
-  int length = GetWindowTextLengthW(window);
-  std::wstring text(size_t(length) + 1, L'\0');
-  GetWindowTextW(window, &text[0], length + 1);
-  text.resize(size_t(length));
-  return text;
-}
-
 std::wstring TabCaption(HWND tabs, int tab) {
   std::wstring text(6000, L'\0');
   TCITEMW item = {};
@@ -147,7 +139,7 @@ TEST(LanguagePack, HostileTextsAreCutOrEmptyWhereverShown) {
     EXPECT_TRUE(Same(c.tab, TabCaption(tabs, 1)));
 
     SelectTab(page, Tab::Extra);
-    EXPECT_TRUE(Same(c.about, WindowText(page.Control(IDC_ABOUT))));
+    EXPECT_TRUE(Same(c.about, sim::WindowText(page.Control(IDC_ABOUT))));
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(Same(c.tab, ListItem(page.Control(IDC_SAVE_SELECTION), i)));
     page.Click(IDC_LOAD_HELP);
     ASSERT_EQ(1u, page.host.boxes.size());
