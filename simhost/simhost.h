@@ -325,6 +325,26 @@ bool CaptureWindow(HWND window, WindowPicture* picture);
 bool SavePicture(const WindowPicture& picture, const std::wstring& pngPath);
 bool SaveWindowPicture(HWND window, const std::wstring& pngPath);
 
+// A helper program beside the running one, started with the names of two events
+// and `arguments`: it sets the first when ready, waits for the second, and
+// answers by its exit code (other_process.cpp).
+class OtherProcess {
+ public:
+  OtherProcess() = default;
+  ~OtherProcess();
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+  // True once the helper is ready.
+  bool Start(const wchar_t* program, const std::wstring& arguments);
+  // Tells it to finish; its exit code, or -1 when it did not end.
+  DWORD Finish();
+
+ private:
+  HANDLE ready_ = nullptr;
+  HANDLE done_ = nullptr;
+  HANDLE process_ = nullptr;
+};
+
 // The whole text of a window or control.
 std::wstring WindowText(HWND window);
 

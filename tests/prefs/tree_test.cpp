@@ -282,14 +282,8 @@ TEST(Tree, APageNeverGoesUnderItsOwnItem) {
 
 TEST(Tree, APreferencesDialogOfAnotherProcessIsLeftAlone) {
   // Its tree messages would carry pointers into this process.
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"corvane-foreign-ready");
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"corvane-foreign-done");
-  std::wstring command = L"\"" + BesideProgram(L"prefs_foreign_prefs.exe") +
-                         L"\" corvane-foreign-ready corvane-foreign-done \"Foreign page\"";
-  STARTUPINFOW startup = {sizeof startup};
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 20000));
+  sim::OtherProcess other;
+  ASSERT_TRUE(other.Start(L"prefs_foreign_prefs.exe", L"\"Foreign page\""));
 
   Modules m;
   ASSERT_TRUE(m.StartUser(false));
@@ -300,15 +294,7 @@ TEST(Tree, APreferencesDialogOfAnotherProcessIsLeftAlone) {
   EXPECT_EQ(nullptr, m.Page(page)->treeItem);
   EXPECT_EQ(nullptr, m.Table()->savedDialogProc);
   EXPECT_EQ(nullptr, m.Table()->treeWindow) << "the other process's tree was taken";
-  SetEvent(done);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 20000));
-  DWORD code = 3;
-  GetExitCodeProcess(process.hProcess, &code);
-  EXPECT_EQ(0u, code) << "1: its procedure or tree was changed; 2: it could not start";
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  CloseHandle(ready);
-  CloseHandle(done);
+  EXPECT_EQ(0u, other.Finish()) << "1: its procedure or tree was changed; 2: it could not start";
   m.user.removePages(m.host.mainWindow);
 }
 

@@ -162,15 +162,8 @@ TEST(LibraryLookup, ALowRegistrationCodeIsNeverSent) {
 // process, must not go there.
 TEST(LibraryLookup, AWindowOfAnotherProcessIsNoLibrary) {
   const wchar_t* const CLASS = L"CorvaneForeignLibrary";
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"corvane-library-ready");
-  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"corvane-library-done");
-  std::wstring program = sim::PluginPath();
-  program = program.substr(0, program.find_last_of(L'\\') + 1) + L"reliability_foreign_window.exe";
-  std::wstring command = L"\"" + program + L"\" corvane-library-ready corvane-library-done " + CLASS;
-  STARTUPINFOW startup = {sizeof startup};
-  PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 10000));
+  sim::OtherProcess other;
+  ASSERT_TRUE(other.Start(L"reliability_foreign_window.exe", CLASS));
   HWND foreign = FindWindowW(CLASS, nullptr);
   ASSERT_NE(nullptr, foreign);
   {
@@ -183,15 +176,7 @@ TEST(LibraryLookup, AWindowOfAnotherProcessIsNoLibrary) {
     EXPECT_TRUE(run.host.player.playlist.empty());
     EXPECT_TRUE(run.host.library.queries.empty());
   }
-  SetEvent(done);
-  ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 10000));
-  DWORD received = 255;
-  GetExitCodeProcess(process.hProcess, &received);
-  EXPECT_EQ(0u, received) << "library requests that reached the other process";
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  CloseHandle(ready);
-  CloseHandle(done);
+  EXPECT_EQ(0u, other.Finish()) << "library requests that reached the other process";
 }
 
 // The player's INI path as long as its wide answer can be, past what the
