@@ -1,33 +1,40 @@
 #include "image.h"
 
-namespace {
-const WORD DOS_SIGNATURE = 0x5A4D;        // "MZ"
-const DWORD PE_SIGNATURE = 0x00004550;    // "PE\0\0"
-const DWORD PE_OFFSET_FIELD = 0x3C;
-const DWORD DOS_HEADER_BYTES = 0x40;
-const DWORD SIZE_OF_IMAGE_FIELD = 0x50;   // from the PE signature
-const DWORD HEADERS_READ = 0x88;          // through data-directory entry 1
-const DWORD FIRST_PAGE = 0x1000;
+#include <cstddef>
 
-DWORD Word(const BYTE* at) {
-  DWORD value;
-  CopyMemory(&value, at, sizeof value);
+namespace {
+// The loader maps the headers into the first page; nothing past it is known to
+// be there before the size of image has been read.
+const DWORD FIRST_PAGE = 0x1000;
+// What is read of the headers before the size of image bounds the rest: up to
+// the end of the import directory's entry.
+const DWORD HEADERS_READ =
+    offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT]) +
+    sizeof(IMAGE_DATA_DIRECTORY);
+
+// One field of a header record, copied: e_lfanew may put the headers at any
+// alignment.
+template <typename Field>
+Field FieldAt(const BYTE* record, size_t offset) {
+  Field value;
+  CopyMemory(&value, record + offset, sizeof value);
   return value;
+}
+
+DWORD SizeOfImage(const BYTE* headers) {
+  return FieldAt<DWORD>(headers, offsetof(IMAGE_NT_HEADERS32, OptionalHeader.SizeOfImage));
 }
 }  // namespace
 
 const BYTE* FindImageHeaders(const void* base) {
   if (!base) return nullptr;
   auto image = static_cast<const BYTE*>(base);
-  WORD dos;
-  CopyMemory(&dos, image, sizeof dos);
-  if (dos != DOS_SIGNATURE) return nullptr;
-  DWORD offset = Word(image + PE_OFFSET_FIELD);
-  // Only the first page is known to be there before the size of image is read.
-  if (offset < DOS_HEADER_BYTES || offset > FIRST_PAGE - HEADERS_READ) return nullptr;
+  if (FieldAt<WORD>(image, offsetof(IMAGE_DOS_HEADER, e_magic)) != IMAGE_DOS_SIGNATURE) return nullptr;
+  DWORD offset = FieldAt<DWORD>(image, offsetof(IMAGE_DOS_HEADER, e_lfanew));
+  if (offset < sizeof(IMAGE_DOS_HEADER) || offset > FIRST_PAGE - HEADERS_READ) return nullptr;
   const BYTE* headers = image + offset;
-  if (Word(headers) != PE_SIGNATURE) return nullptr;
-  if (Word(headers + SIZE_OF_IMAGE_FIELD) < offset + HEADERS_READ) return nullptr;
+  if (FieldAt<DWORD>(headers, offsetof(IMAGE_NT_HEADERS32, Signature)) != IMAGE_NT_SIGNATURE) return nullptr;
+  if (SizeOfImage(headers) < offset + HEADERS_READ) return nullptr;
   return headers;
 }
 
@@ -35,7 +42,7 @@ bool ViewImage(const void* base, ImageView* view) {
   const BYTE* headers = FindImageHeaders(base);
   if (!headers) return false;
   view->base = static_cast<const BYTE*>(base);
-  view->size = Word(headers + SIZE_OF_IMAGE_FIELD);
+  view->size = SizeOfImage(headers);
   view->headers = headers;
   return true;
 }
@@ -54,9 +61,7 @@ const char* ImageText(const ImageView& view, DWORD rva) {
   return nullptr;
 }
 
-bool ImageWord(const ImageView& view, DWORD rva, DWORD* word) {
-  const BYTE* at = ImageAt(view, rva, sizeof(DWORD));
-  if (!at) return false;
-  *word = Word(at);
-  return true;
+DWORD ImageDirectoryEntry(const ImageView& view, int index) {
+  return DWORD(view.headers - view.base) +
+         DWORD(offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory) + sizeof(IMAGE_DATA_DIRECTORY) * size_t(index));
 }

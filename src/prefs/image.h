@@ -6,8 +6,8 @@
 
 struct ImageView {
   const BYTE* base;
-  DWORD size;         // the size of image from the optional header
-  const BYTE* headers;  // the PE signature
+  DWORD size;           // the optional header's size of image
+  const BYTE* headers;  // the IMAGE_NT_HEADERS32, from its signature on
 };
 
 // The address of the PE signature, or null when the "MZ" or the PE signature is
@@ -22,5 +22,18 @@ bool ViewImage(const void* base, ImageView* view);
 const BYTE* ImageAt(const ImageView& view, DWORD rva, DWORD bytes);
 // A zero-terminated text at `rva`, or null when it does not end inside the image.
 const char* ImageText(const ImageView& view, DWORD rva);
-// The 32-bit word at `rva`; false when it lies outside the image.
-bool ImageWord(const ImageView& view, DWORD rva, DWORD* word);
+
+// Copies a record of the image at `rva` (records of an image keep no alignment
+// a pointer could rely on); false, with nothing copied, when any of it lies
+// outside the image.
+template <typename Record>
+bool ImageRecord(const ImageView& view, DWORD rva, Record* record) {
+  const BYTE* at = ImageAt(view, rva, sizeof(Record));
+  if (!at) return false;
+  CopyMemory(record, at, sizeof(Record));
+  return true;
+}
+
+// The relative address of the headers' data-directory entry `index`
+// (IMAGE_DIRECTORY_ENTRY_...), for ImageRecord.
+DWORD ImageDirectoryEntry(const ImageView& view, int index);

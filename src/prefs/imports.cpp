@@ -1,21 +1,11 @@
 #include "imports.h"
 
+#include <cstddef>
+
 #include "image.h"
 
 namespace {
-const DWORD IMPORT_DIRECTORY_FIELD = 0x80;  // data-directory entry 1, from the PE signature
-const DWORD IMPORT_ENTRY_BYTES = 20;
-const DWORD ENTRY_LOOKUP_TABLE = 0;
-const DWORD ENTRY_NAME = 12;
-const DWORD ENTRY_ADDRESS_TABLE = 16;
-const DWORD BY_ORDINAL = 0x80000000u;
-const DWORD HINT_BYTES = 2;
-
 const DWORD WRITABLE = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-
-// Check reads every structure the edit will touch and changes nothing, so that
-// an image with anything outside its bounds is left alone as a whole.
-enum class Mode { Check, Patch, Unpatch };
 
 // Makes `bytes` bytes writable for the length of one patch. Memory already
 // writable (image pages of a writable section are reported copy-on-write) is
@@ -54,94 +44,97 @@ ImportHookRow* RowFor(ImportHookTable* table, const char* name) {
   return nullptr;
 }
 
-void EditSlot(ImportHookRow* row, DWORD* slot, Mode mode, int* unrestored) {
+// What is done to one import slot whose name matches `row`. `writable` is false
+// when the slot's memory could not be made writable: the slot may be read only.
+typedef void (*SlotStep)(ImportHookTable* table, ImportHookRow* row, DWORD* slot, bool writable);
+
+void PatchSlot(ImportHookTable*, ImportHookRow* row, DWORD* slot, bool writable) {
   void* held = reinterpret_cast<void*>(*slot);
-  if (mode == Mode::Patch) {
-    // Never take our own replacement for the routine to call through.
-    if (!row->replacement || held == row->replacement) return;
-    row->previous = held;
-    *slot = reinterpret_cast<DWORD>(row->replacement);
-  } else if (row->previous) {
-    if (held == row->replacement) *slot = reinterpret_cast<DWORD>(row->previous);
-    else if (held != row->previous) ++*unrestored;  // someone hooked the slot over ours
-  }
+  // Never take our own replacement for the routine to call through.
+  if (!writable || !row->replacement || held == row->replacement) return;
+  row->previous = held;
+  *slot = reinterpret_cast<DWORD>(row->replacement);
 }
 
-// One import directory entry of the wanted module.
-bool EditEntry(ImportHookTable* table, const ImageView& image, DWORD entry, Mode mode) {
-  DWORD lookup = 0, slots = 0;
-  ImageWord(image, entry + ENTRY_LOOKUP_TABLE, &lookup);
-  ImageWord(image, entry + ENTRY_ADDRESS_TABLE, &slots);
+void UnpatchSlot(ImportHookTable* table, ImportHookRow* row, DWORD* slot, bool writable) {
+  if (!row->previous) return;
+  void* held = reinterpret_cast<void*>(*slot);
+  if (held == row->replacement && writable) *slot = reinterpret_cast<DWORD>(row->previous);
+  else if (held != row->previous) ++table->unrestored;  // still ours, or someone hooked the slot over ours
+}
+
+// The name that lookup entry `k` imports, or null for an import by ordinal;
+// false when the name does not end inside the image.
+bool ImportedName(const ImageView& image, DWORD lookup, DWORD k, const char** name) {
+  IMAGE_THUNK_DATA32 entry = {};
+  ImageRecord(image, lookup + k * sizeof entry, &entry);
+  *name = nullptr;
+  if (entry.u1.Ordinal & IMAGE_ORDINAL_FLAG32) return true;
+  const DWORD hint = offsetof(IMAGE_IMPORT_BY_NAME, Name);
+  if (entry.u1.AddressOfData > MAXDWORD - hint) return false;
+  *name = ImageText(image, entry.u1.AddressOfData + hint);
+  return *name != nullptr;
+}
+
+// One import directory entry of the wanted module; false at the first read
+// outside the image. Without a step the slots are only read.
+bool WalkEntry(ImportHookTable* table, const ImageView& image, const IMAGE_IMPORT_DESCRIPTOR& entry, SlotStep step) {
+  DWORD lookup = entry.OriginalFirstThunk;
   if (!lookup) return true;
+  // The loader has filled the address table; its first empty slot ends it.
   DWORD count = 0;
-  for (DWORD value;; ++count) {
-    if (!ImageWord(image, slots + count * 4, &value)) return false;
-    if (!value) break;
+  for (IMAGE_THUNK_DATA32 slot;; ++count) {
+    if (!ImageRecord(image, entry.FirstThunk + count * sizeof slot, &slot)) return false;
+    if (!slot.u1.Function) break;
   }
   if (count == 0) return true;
-  if (!ImageAt(image, lookup, count * 4)) return false;
-  if (mode == Mode::Check) {
-    for (DWORD k = 0; k < count; ++k) {
-      DWORD name;
-      ImageWord(image, lookup + k * 4, &name);
-      if (!(name & BY_ORDINAL) && (name > MAXDWORD - HINT_BYTES || !ImageText(image, name + HINT_BYTES))) {
-        return false;
-      }
-    }
-    return true;
-  }
+  if (!ImageAt(image, lookup, count * sizeof(IMAGE_THUNK_DATA32))) return false;
 
-  auto first = reinterpret_cast<DWORD*>(const_cast<BYTE*>(image.base + slots));
-  WritableSpan span = MakeWritable(first, count * 4);
-  if (!span.ok) {
-    if (mode == Mode::Unpatch) {
-      for (ImportHookRow* row = table->rows; row && row->importName; ++row) {
-        if (row->previous) ++table->unrestored;
-      }
-    }
-    return true;
-  }
-  for (DWORD k = 0; k < count; ++k) {
-    DWORD name;
-    ImageWord(image, lookup + k * 4, &name);
-    if (name & BY_ORDINAL) continue;
-    if (name > MAXDWORD - HINT_BYTES) continue;
-    const char* imported = ImageText(image, name + HINT_BYTES);
-    if (!imported) continue;
-    if (ImportHookRow* row = RowFor(table, imported)) EditSlot(row, first + k, mode, &table->unrestored);
+  auto first = reinterpret_cast<DWORD*>(const_cast<BYTE*>(image.base + entry.FirstThunk));
+  WritableSpan span = step ? MakeWritable(first, count * sizeof(DWORD)) : WritableSpan{};
+  bool inside = true;
+  for (DWORD k = 0; inside && k < count; ++k) {
+    const char* name;
+    inside = ImportedName(image, lookup, k, &name);
+    ImportHookRow* row = step && name ? RowFor(table, name) : nullptr;
+    if (row) step(table, row, first + k, span.ok);
   }
   EndWritable(span);
-  return true;
+  return inside;
 }
 
-bool EditImports(ImportHookTable* table, const ImageView& image, DWORD directory, Mode mode) {
-  for (DWORD at = directory;; at += IMPORT_ENTRY_BYTES) {
+// Hands every slot of `moduleName`'s entries whose name matches a row to `step`;
+// false at the first read outside the image, with the walk ended there.
+bool WalkImports(ImportHookTable* table, const ImageView& image, DWORD directory, SlotStep step) {
+  for (DWORD at = directory;; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+    IMAGE_IMPORT_DESCRIPTOR entry;
     // A directory must end inside the image.
-    DWORD slots = 0, nameAt = 0;
-    if (!ImageAt(image, at, IMPORT_ENTRY_BYTES)) return false;
-    ImageWord(image, at + ENTRY_ADDRESS_TABLE, &slots);
-    if (!slots) return true;
-    ImageWord(image, at + ENTRY_NAME, &nameAt);
-    const char* name = ImageText(image, nameAt);
+    if (!ImageRecord(image, at, &entry)) return false;
+    if (!entry.FirstThunk) return true;
+    const char* name = ImageText(image, entry.Name);
     if (!name) return false;
-    if (lstrcmpiA(name, table->moduleName) == 0 && !EditEntry(table, image, at, mode)) return false;
+    if (lstrcmpiA(name, table->moduleName) == 0 && !WalkEntry(table, image, entry, step)) return false;
   }
 }
 
-bool Edit(ImportHookTable* table, const void* base, Mode mode) {
+bool EditImports(ImportHookTable* table, const void* base, SlotStep step) {
   ImageView image;
   if (!table || !ViewImage(base, &image)) return false;
-  DWORD directory;
-  if (!ImageWord(image, DWORD(image.headers - image.base) + IMPORT_DIRECTORY_FIELD, &directory) || !directory) {
+  IMAGE_DATA_DIRECTORY directory;
+  if (!ImageRecord(image, ImageDirectoryEntry(image, IMAGE_DIRECTORY_ENTRY_IMPORT), &directory) ||
+      !directory.VirtualAddress) {
     return false;
   }
-  return EditImports(table, image, directory, Mode::Check) && EditImports(table, image, directory, mode);
+  // A first walk without a step reads everything the edit will touch, so that
+  // an image with anything outside its bounds is left alone as a whole.
+  return WalkImports(table, image, directory.VirtualAddress, nullptr) &&
+         WalkImports(table, image, directory.VirtualAddress, step);
 }
 }  // namespace
 
-bool PatchImports(ImportHookTable* table, const void* base) { return Edit(table, base, Mode::Patch); }
+bool PatchImports(ImportHookTable* table, const void* base) { return EditImports(table, base, PatchSlot); }
 
 bool UnpatchImports(ImportHookTable* table, const void* base) {
   if (table) table->unrestored = 0;
-  return Edit(table, base, Mode::Unpatch);
+  return EditImports(table, base, UnpatchSlot);
 }
