@@ -17,7 +17,7 @@ set(CORVANE_CODE_OPTIONS
   -ffunction-sections -Wall -Wextra -Werror=return-type)
 
 # The floor: text, conversions, the player's version and INI paths, the module's
-# window and instance. It knows no subsystem.
+# window, instance and lifetime. It knows no subsystem.
 file(GLOB CORVANE_BASE_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/base/*.cpp)
 add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
 target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)

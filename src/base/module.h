@@ -1,5 +1,5 @@
-// The plug-in module's two facts from the player: its main window, the target
-// of every request, and the module's own instance.
+// The plug-in module's two facts from the player, its main window (the target
+// of every request) and its own instance, and how long the module stays loaded.
 #pragma once
 #include <windows.h>
 
@@ -12,3 +12,8 @@ HWND HostWindow(void);
 // The plug-in's own module instance, copied from the descriptor by initialisation.
 HINSTANCE PluginInstance(void);
 void SetPluginInstance(HINSTANCE instance);
+
+// Keeps the module that holds this code loaded for the rest of the process: for
+// when something that outlives the player's unload (a window procedure or an
+// import slot another component chains to) may still call into it.
+void KeepModuleLoaded(void);

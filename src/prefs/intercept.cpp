@@ -1,3 +1,4 @@
+#include "base/module.h"
 #include "framework.h"
 #include "imports.h"
 
@@ -59,9 +60,5 @@ void ReleaseHostDialogs(void) {
   UnpatchImports(&importHooks, GetModuleHandleW(nullptr));
   // A slot still leading here (another module's routine sits over ours, or the
   // memory stayed read-only) may call us after the player frees this module.
-  if (importHooks.unrestored > 0) {
-    HMODULE self;
-    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                       reinterpret_cast<LPCWSTR>(&HookedCreateDialogParamW), &self);
-  }
+  if (importHooks.unrestored > 0) KeepModuleLoaded();
 }

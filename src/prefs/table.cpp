@@ -1,3 +1,4 @@
+#include "base/module.h"
 #include "framework.h"
 
 namespace {
@@ -77,9 +78,7 @@ void KeepLoadedWhilePagesShared(void) {
   // down yet; staying loaded is the safe answer.
   bool stillShared = !IsWindow(tableWindow) || GetPropW(tableWindow, PREFS_TABLE_PROPERTY) == table;
   if (!stillShared) return;
-  HMODULE self;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCWSTR>(&AddPrefsPage), &self);
+  KeepModuleLoaded();
 }
 
 PageRecord* PageAt(const PrefsFramework* from, int index) {

@@ -116,9 +116,7 @@ void RemoveMainWindowHook(void) {
   }
   // Another procedure sits on top and forwards to the hook; cutting it out would
   // break that component, and unloading under it would crash the player.
-  HMODULE self;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCWSTR>(&MainWindowHook), &self);
+  KeepModuleLoaded();
 }
 
 bool QueueDelayedStart(void) {
