@@ -62,6 +62,6 @@ const char* ImageText(const ImageView& view, DWORD rva) {
 }
 
 DWORD ImageDirectoryEntry(const ImageView& view, int index) {
-  return DWORD(view.headers - view.base) +
-         DWORD(offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory) + sizeof(IMAGE_DATA_DIRECTORY) * size_t(index));
+  const size_t directory = offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory);
+  return DWORD(view.headers - view.base) + DWORD(directory + sizeof(IMAGE_DATA_DIRECTORY) * size_t(index));
 }
