@@ -59,7 +59,7 @@ void RunStartupSequence(void) {
   if (HasOption(OPT_OPEN_IF_EMPTY) && length == 0) length = -1;
 
   // A close while restoring only on restart left nothing to restore.
-  if (!(HasOption(OPT_ONLY_ON_RESTART) && s.SavedState.track == -2)) {
+  if (!(HasOption(OPT_ONLY_ON_RESTART) && s.SavedState.track == NOT_CAPTURED_TRACK)) {
     if (!HasOption(OPT_RESTORE_PAUSED)) ClearOption(OPT_WAS_PAUSED);
     if (HasOption(OPT_PLAY_IF_NOT_STOPPED) && HasOption(OPT_WAS_STOPPED)) length = 0;
     ClearOption(OPT_WAS_STOPPED);

@@ -16,10 +16,6 @@ bool saveTimerEnded;
 // The argument the player expects with its own save requests.
 const WPARAM HOST_SAVE_ARGUMENT = 2;
 
-const int NOT_CAPTURED_TIME = -1;
-const int NOT_CAPTURED_TRACK = -2;
-const int OWN_POSITION_TRACK = -1;
-
 void CaptureState(SettingsRecord& s) {
   if (HasOption(OPT_RESTORE_POSITION)) {
     s.SavedState.time_pos = int(AskHost(HC_GET_PLAY_TIME, 0));

@@ -50,7 +50,9 @@ void LoadSettings(void) {
   if (settings.SavedState.length == -1) settings.SavedState.length = int(AskHost(HC_GET_LIST_LENGTH, 0));
   ReadSettingNumber(file, L"time_pos", settings.SavedState.time_pos);
   ReadSettingNumber(file, L"track", settings.SavedState.track);
-  if (settings.SavedState.track == -1) settings.SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
+  if (settings.SavedState.track == OWN_POSITION_TRACK) {
+    settings.SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
+  }
   ReadSettingNumber(file, L"interval", settings.interval);
   ReadSettingText(file, L"reg_class", settings.reg_class, REG_CLASS_CAPACITY);
   ReadSettingText(file, L"file_load", settings.file_load, FILE_LOAD_CAPACITY);

@@ -35,10 +35,15 @@ const size_t FILE_LOAD_CAPACITY = 1024;
 const size_t SETTINGS_FILE_CAPACITY = 520;
 
 struct SavedStateRecord {
-  int time_pos;  // milliseconds; -1 not captured
-  int track;     // playlist index; -2 not captured, -1 the player's own position
+  int time_pos;  // milliseconds, or NOT_CAPTURED_TIME
+  int track;     // playlist index, NOT_CAPTURED_TRACK or OWN_POSITION_TRACK
   int length;    // playlist length at the last save
 };
+// Written by a save that captured nothing.
+const int NOT_CAPTURED_TIME = -1;
+const int NOT_CAPTURED_TRACK = -2;
+// The next start takes the player's own position; loading replaces it by that.
+const int OWN_POSITION_TRACK = -1;
 
 // In-memory settings, named after their keys.
 struct SettingsRecord {
