@@ -31,11 +31,7 @@ void RunDelayedStart(HWND window) {
 // afresh: the startup sequence's own reasoning does not limit this one.
 void RepeatSeek(HWND window, WPARAM step) {
   const SettingsRecord& s = Settings();
-  int length = int(AskHost(HC_GET_LIST_LENGTH, 0));
-  if (HasOption(OPT_RESTORE_POSITION) && length != 0 && !HasOption(OPT_RANDOM_FILE) &&
-      !HasOption(OPT_START_OF_LIST) && (!HasOption(OPT_CHECK_LENGTH) || length == s.SavedState.length)) {
-    PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
-  }
+  if (SavedTimeApplies(int(AskHost(HC_GET_LIST_LENGTH, 0)))) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
   PostStartupStep(window, step + 1);
   // The sleep takes an unsigned count: a negative value from the file would be a
   // wait of weeks on the player's interface thread, so it means no wait.

@@ -21,15 +21,13 @@ void PickRandomEntry(void) {
   if (shuffleForced) AskHost(HC_SET_SHUFFLE, 0);
   Settings().SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
 }
+}  // namespace
 
-// The seek is only worth making on the list that was saved: same entry choice
-// (neither random nor first) and, when asked for, the same length.
 bool SavedTimeApplies(int length) {
   const SettingsRecord& s = Settings();
   return HasOption(OPT_RESTORE_POSITION) && length != 0 && !HasOption(OPT_RANDOM_FILE) &&
          !HasOption(OPT_START_OF_LIST) && (!HasOption(OPT_CHECK_LENGTH) || length == s.SavedState.length);
 }
-}  // namespace
 
 void ApplyStartPaused(void) {
   if (HasOption(OPT_AUTOPLAY) && HasOption(OPT_START_PAUSED) &&

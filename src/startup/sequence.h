@@ -5,6 +5,10 @@
 // and restores the time and the paused state, all per OptionFlags, with the
 // volume at 0 until the posted tail has been handled. Run once per player start.
 void RunStartupSequence(void);
+// The seek to the saved time is only worth making on the list that was saved:
+// same entry choice (neither random nor first) and, when asked for, the same
+// length, `length` being the list's length now.
+bool SavedTimeApplies(int length);
 // Pauses when autoplay starts paused and the player is not paused already.
 void ApplyStartPaused(void);
 // True when the player's current entry is a ".wma" file (any letter case).
