@@ -208,6 +208,18 @@ void WalkPrefsTree(HTREEITEM* foundParent, HTREEITEM* current, int index) {
   *current = nullptr;
 }
 
+namespace {
+// Places page `index` from the first root item on; false, with nothing walked,
+// when the table's tree is gone.
+bool WalkWholePrefsTree(PrefsFramework* table, int index) {
+  if (!IsWindow(table->treeWindow)) return false;
+  HTREEITEM foundParent = nullptr;
+  HTREEITEM first = NextItem(table->treeWindow, nullptr, TVGN_ROOT);
+  WalkPrefsTree(&foundParent, &first, index);
+  return true;
+}
+}  // namespace
+
 void TakePrefsTree(HWND dialog) {
   PrefsFramework* table = CurrentPrefsTable();
   if (!table) return;
@@ -234,10 +246,7 @@ LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARA
       // The player's procedure has filled its tree by now.
       TakePrefsTree(window);
       for (int i = 0; i < table->pageCount; ++i) {
-        if (!IsWindow(table->treeWindow)) break;
-        HTREEITEM foundParent = nullptr;
-        HTREEITEM first = NextItem(table->treeWindow, nullptr, TVGN_ROOT);
-        WalkPrefsTree(&foundParent, &first, i);
+        if (!WalkWholePrefsTree(table, i)) break;
       }
       NotifyPages(table, window, message, wParam, lParam);
       break;
@@ -269,11 +278,7 @@ BOOL CALLBACK PlaceInDialog(HWND window, LPARAM page) {
   if (process != GetCurrentProcessId() || !IsPrefsDialog(window)) return TRUE;
   TakePrefsTree(window);
   PrefsFramework* table = CurrentPrefsTable();
-  if (table && IsWindow(table->treeWindow)) {
-    HTREEITEM foundParent = nullptr;
-    HTREEITEM first = NextItem(table->treeWindow, nullptr, TVGN_ROOT);
-    WalkPrefsTree(&foundParent, &first, int(page));
-  }
+  if (table) WalkWholePrefsTree(table, int(page));
   return TRUE;
 }
 }  // namespace
