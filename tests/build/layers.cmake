@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Includes point down only: each folder of src/ may include the folders listed for
-# it and Windows, nothing above. Run with -DSRC=<src folder>.
+# it and Windows, nothing above; resource scripts as much as sources. Run with
+# -DSRC=<src folder>.
 set(allowed_base "")
-set(allowed_resources "")
+set(allowed_resources base)
 set(allowed_prefs base)
 set(allowed_host base resources)
 set(allowed_state base host resources)
@@ -21,7 +22,7 @@ foreach(folder ${folders})
     list(APPEND faults "src/${layer}: a folder without a place in the layers")
     continue()
   endif()
-  file(GLOB files ${folder}/*.h ${folder}/*.cpp)
+  file(GLOB files ${folder}/*.h ${folder}/*.cpp ${folder}/*.rc)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})
