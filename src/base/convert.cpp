@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
+#include "text.h"
+
 namespace {
 char narrowBuffer[CONVERSION_CAPACITY];
 wchar_t wideBuffer[CONVERSION_CAPACITY];
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // The number of leading UTF-16 units of `text` whose conversion fits in `room`
 // bytes. A prefix converts to no fewer bytes than a shorter one, so the longest

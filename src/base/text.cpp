@@ -8,7 +8,7 @@ namespace {
 // The length of the longest prefix of the first `at` units that ends on a whole
 // character: a cut never leaves half a surrogate pair or a lead byte alone.
 size_t WholeCharacters(const wchar_t* text, size_t at) {
-  return at > 0 && text[at - 1] >= 0xD800 && text[at - 1] <= 0xDBFF ? at - 1 : at;
+  return at > 0 && IsHighSurrogate(text[at - 1]) ? at - 1 : at;
 }
 
 size_t WholeCharacters(const char* text, size_t at) {

@@ -27,5 +27,8 @@ void FormatDecimal(wchar_t* dst, size_t capacity, int value);
 // non-digit; no digits gives 0. Values beyond the 32-bit range saturate.
 int ParseDecimal(const wchar_t* text);
 
+// The first unit of a surrogate pair: a text cut after it ends on half a character.
+inline bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+
 // Case-insensitive comparison of ASCII letters; other characters must match exactly.
 bool TextEqualsNoCase(const wchar_t* a, const wchar_t* b);

@@ -7,8 +7,6 @@
 namespace {
 const int MAX_TAB_COUNT = 0x7FFF;
 
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-
 void StoreWideName(PageRecord* page, const wchar_t* name) {
   auto buffer = reinterpret_cast<wchar_t*>(page->nameBuffer);
   size_t length = TextCopy(buffer, PAGE_NAME_CAPACITY_W, name);

@@ -79,8 +79,7 @@ void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, s
   // The service cuts by units: a text that filled the buffer may end in half a
   // surrogate pair, which is no character.
   if (capacity > 1 && length >= capacity - 1) {
-    wchar_t last = buffer[capacity - 2];
-    if (last >= 0xD800 && last <= 0xDBFF) buffer[capacity - 2] = 0;
+    if (IsHighSurrogate(buffer[capacity - 2])) buffer[capacity - 2] = 0;
   }
 }
 
