@@ -36,7 +36,7 @@ PageRecord* PageAt(const PrefsFramework* table, int index);
 inline int TabCountOf(const PageRecord* page) { return int(short(HIWORD(page->tabCountAndItemParam))); }
 inline int CurrentTabOf(const PageRecord* page) { return int(HIWORD(page->tabAndDialogId)); }
 inline void SetCurrentTab(PageRecord* page, int tab) {
-  page->tabAndDialogId = (DWORD(tab & 0xFFFF) << 16) | LOWORD(page->tabAndDialogId);
+  page->tabAndDialogId = DWORD(MAKELONG(LOWORD(page->tabAndDialogId), tab));
 }
 
 // The tab container.

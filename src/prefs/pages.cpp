@@ -69,7 +69,7 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
   table->pages[table->pageCount] = page;
 
   page->placement = placement;
-  page->tabCountAndItemParam = DWORD(tabCount & 0xFFFF) << 16;
+  page->tabCountAndItemParam = DWORD(MAKELONG(0, tabCount));
   int startTab = 0;
   if (notify) {
     page->notifyCallback = notify;
@@ -81,9 +81,9 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
   page->expandCallback = expand;
   page->dialogCreator = creator;
   page->tabs = tabs;
-  page->tabAndDialogId = (DWORD(startTab & 0xFFFF) << 16) | DWORD(dialogId & 0xFFFF);
+  page->tabAndDialogId = DWORD(MAKELONG(dialogId, startTab));
   page->instance = instance;
-  page->dialogId = dialogId & 0xFFFF;
+  page->dialogId = LOWORD(dialogId);
   if (version >= HOST_VERSION_WIDE_NAMES) StoreWideName(page, name);
   else StoreNarrowName(page, name);
   page->name = page->nameBuffer;

@@ -153,7 +153,7 @@ bool VisitItem(Walk& walk, HTREEITEM item) {
   if (read.lParam < FIRST_PAGE_PARAMETER || !NamesMatch(page, text, walk.version)) return false;
 
   page->treeItem = item;
-  page->tabCountAndItemParam = (page->tabCountAndItemParam & 0xFFFF0000u) | DWORD(read.lParam & 0xFFFF);
+  page->tabCountAndItemParam = DWORD(MAKELONG(read.lParam, HIWORD(page->tabCountAndItemParam)));
   NoteItemTree(walk.index, walk.tree);
   PageExpandCallback expand = nullptr;
   HTREEITEM parent = ParentFor(walk, &expand);
