@@ -67,7 +67,7 @@ void UnpatchSlot(ImportHookTable* table, ImportHookRow* row, DWORD* slot, bool w
 // false when the name does not end inside the image.
 bool ImportedName(const ImageView& image, DWORD lookup, DWORD k, const char** name) {
   IMAGE_THUNK_DATA32 entry = {};
-  ImageRecord(image, lookup + k * sizeof entry, &entry);
+  ImageRecord(image, lookup + k * sizeof entry, &entry);  // inside: the walk bounds the whole table
   *name = nullptr;
   if (entry.u1.Ordinal & IMAGE_ORDINAL_FLAG32) return true;
   const DWORD hint = offsetof(IMAGE_IMPORT_BY_NAME, Name);

@@ -21,6 +21,6 @@ struct ImportHookTable {
 // base, headers that are not valid, or no import directory.
 bool PatchImports(ImportHookTable* table, const void* base);
 // Gives each slot that still holds a row's replacement its `previous` routine
-// back. A slot that holds someone else's routine over ours, or whose memory
-// cannot be made writable, is counted in `unrestored`.
+// back. A slot that holds someone else's routine over ours, or still holds ours
+// in memory that cannot be made writable, is counted in `unrestored`.
 bool UnpatchImports(ImportHookTable* table, const void* base);
