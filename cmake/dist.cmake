@@ -11,12 +11,26 @@ if(NOT CORVANE_MAKENSIS)
   message(FATAL_ERROR "makensis not found: install Debian's nsis (scripts/install-deps.sh does)")
 endif()
 
+# The uninstaller is a program of its own, which the installer carries.
+set(CORVANE_UNINSTALLER ${CMAKE_BINARY_DIR}/dist-uninstaller/corvane-uninstall.exe)
+set(nsis_sources ${CMAKE_SOURCE_DIR}/packaging/corvane.nsh)
+add_custom_command(
+  OUTPUT ${CORVANE_UNINSTALLER}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/dist-uninstaller
+  COMMAND ${CORVANE_MAKENSIS} -V2 -DVERSION=${CORVANE_VERSION} -DOUTFILE=${CORVANE_UNINSTALLER}
+          ${CMAKE_SOURCE_DIR}/packaging/corvane-uninstall.nsi
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/corvane-uninstall.nsi ${nsis_sources}
+  COMMENT "Making the uninstaller ${CORVANE_UNINSTALLER}"
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${CORVANE_SETUP}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVANE_DIST_DIR}
   COMMAND ${CORVANE_MAKENSIS} -V2 -DVERSION=${CORVANE_VERSION} -DDLL=$<TARGET_FILE:gen_corvane>
-          -DLICENCE=${CMAKE_SOURCE_DIR}/LICENCE -DOUTFILE=${CORVANE_SETUP} ${CMAKE_SOURCE_DIR}/packaging/corvane.nsi
-  DEPENDS gen_corvane ${CMAKE_SOURCE_DIR}/packaging/corvane.nsi ${CMAKE_SOURCE_DIR}/LICENCE
+          -DUNINSTALLER_EXE=${CORVANE_UNINSTALLER} -DLICENCE=${CMAKE_SOURCE_DIR}/LICENCE -DOUTFILE=${CORVANE_SETUP}
+          ${CMAKE_SOURCE_DIR}/packaging/corvane.nsi
+  DEPENDS gen_corvane ${CORVANE_UNINSTALLER} ${CMAKE_SOURCE_DIR}/packaging/corvane.nsi ${nsis_sources}
+          ${CMAKE_SOURCE_DIR}/LICENCE
   COMMENT "Making the installer ${CORVANE_SETUP}"
   VERBATIM)
 

@@ -1,0 +1,123 @@
+// What the tests of the installer and its uninstaller share: fake player
+// folders, the registry keys the installer touches (put back after every test),
+// running a program and waiting for its answer, a window of the player's class
+// and another process that holds a DLL loaded as a running player does.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "simhost.h"
+
+namespace release {
+
+extern const wchar_t PLAYER_KEY[];
+extern const wchar_t PLAYER_UNINSTALL_KEY[];
+extern const wchar_t RUN_KEY[];
+extern const wchar_t RUN_VALUE[];
+extern const wchar_t UNINSTALLER[];
+extern const wchar_t PLUGIN_FILE[];
+
+std::wstring SetupPath();
+std::string ReadAll(const std::wstring& path);
+bool WriteAll(const std::wstring& path, const std::string& bytes);
+bool Exists(const std::wstring& path);
+// True once `path` is gone, false when it is still there after `ms`.
+bool WaitUntilGone(const std::wstring& path, DWORD ms);
+
+// Every file and folder under a root, by relative path, with the file's bytes
+// ("<folder>" for a folder).
+using Tree = std::map<std::wstring, std::string>;
+Tree Snapshot(const std::wstring& root);
+// The names of the entries that differ between two trees, for failure messages.
+std::string Differences(const Tree& expected, const Tree& actual);
+
+// Runs a command line and waits for it; its exit code, or -1 when it did not end.
+int RunAndWait(const std::wstring& commandLine);
+
+std::wstring ReadString(HKEY root, const std::wstring& path, const wchar_t* name);
+DWORD ReadNumber(HKEY root, const std::wstring& path, const wchar_t* name);
+bool SetString(HKEY root, const std::wstring& path, const wchar_t* name, const std::wstring& value);
+
+// The player's own records of its folder: the default value of its key, and the
+// uninstaller named by its programs-list entry.
+bool RecordPlayerFolder(const std::wstring& folder);
+bool RecordPlayerUninstaller(const std::wstring& folder);
+
+// Corvane's programs-list entries (keys under HKLM), by the folder each names.
+struct Entry {
+  std::wstring key;
+  std::wstring location;
+};
+std::vector<Entry> CorvaneEntries();
+// The key of the one entry that names `pluginsFolder`; empty when none does, and
+// a failure when more than one does.
+std::wstring EntryFor(const std::wstring& pluginsFolder);
+
+// A scratch folder under the temporary folder, holding fake player
+// installations; removed with all it holds at the end.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const std::wstring& root() const { return root_; }
+  // A player folder `name`: its executable, its settings (the plug-in's among
+  // them) and another plug-in in Plugins; with `executable` or `plugins` false it
+  // lacks that part. Returns its path.
+  std::wstring MakePlayer(const std::wstring& name, bool executable = true, bool plugins = true);
+
+ private:
+  std::wstring root_;
+};
+
+class KeySnapshot;
+
+// The registry as the installer and uninstaller see it, put back at the end: the
+// player's key and programs-list entry, Corvane's entries and the logon entries.
+// Corvane's entries are removed at the start, so that every test begins without one.
+class RegistryGuard {
+ public:
+  RegistryGuard();
+  ~RegistryGuard();
+  RegistryGuard(const RegistryGuard&) = delete;
+  RegistryGuard& operator=(const RegistryGuard&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<KeySnapshot>> keys_;
+};
+
+// A window of the player's class, as the running player has, while it lives.
+class PlayerWindow {
+ public:
+  PlayerWindow();
+  ~PlayerWindow();
+  PlayerWindow(const PlayerWindow&) = delete;
+  PlayerWindow& operator=(const PlayerWindow&) = delete;
+  HWND window() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// Another process holding a DLL loaded, as a player holds its plug-ins whatever
+// its window is called.
+class DllHolder {
+ public:
+  bool Start(const std::wstring& dll);
+  // Unloads it and ends; true when the holder had it loaded.
+  bool Finish();
+
+ private:
+  sim::OtherProcess process_;
+};
+
+// The installer run silently into `player`, answering 0.
+void Install(const std::wstring& player);
+
+}  // namespace release
