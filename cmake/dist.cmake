@@ -1,10 +1,10 @@
 # The release in build/dist/: the installer corvane-<version>-setup.exe (NSIS) and
-# the zip corvane-<version>.zip (the DLL, the README as the user guide, the change
-# log and the licence). Both are part of every build, so that the tests find them.
+# the zip corvane-<version>.zip (the DLL, the user's part of the README, the change
+# log and the licence, as .txt). Both are part of every build, so that the tests
+# find them.
 set(CORVANE_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(CORVANE_SETUP ${CORVANE_DIST_DIR}/corvane-${CORVANE_VERSION}-setup.exe)
 set(CORVANE_ZIP ${CORVANE_DIST_DIR}/corvane-${CORVANE_VERSION}.zip)
-set(CORVANE_ZIP_FILES gen_corvane.dll README.md CHANGELOG.md LICENCE)
 
 find_program(CORVANE_MAKENSIS makensis)
 if(NOT CORVANE_MAKENSIS)
@@ -34,18 +34,19 @@ add_custom_command(
   COMMENT "Making the installer ${CORVANE_SETUP}"
   VERBATIM)
 
-# Every file of the zip carries the commit's time, so the zip is reproducible too.
-set(stage ${CMAKE_BINARY_DIR}/dist-zip)
+find_program(CORVANE_ZIP_PROGRAM zip)
+if(NOT CORVANE_ZIP_PROGRAM)
+  message(FATAL_ERROR "zip not found: install Debian's zip (scripts/install-deps.sh does)")
+endif()
+# The zip's bytes follow from the commit alone (cmake/zip_release.cmake).
 add_custom_command(
   OUTPUT ${CORVANE_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${CORVANE_DIST_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:gen_corvane> ${CMAKE_SOURCE_DIR}/README.md
-          ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENCE ${stage}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${CORVANE_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${stage} ${CMAKE_COMMAND} -E tar cf ${CORVANE_ZIP} --format=zip
-          "--mtime=${CORVANE_SOURCE_DATE_TIME}" ${CORVANE_ZIP_FILES}
-  DEPENDS gen_corvane ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENCE
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVANE_DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:gen_corvane> -DSRC=${CMAKE_SOURCE_DIR}
+          -DSTAGE=${CMAKE_BINARY_DIR}/dist-zip -DZIP=${CORVANE_ZIP} -DEPOCH=${CORVANE_SOURCE_DATE_EPOCH}
+          -DZIP_PROGRAM=${CORVANE_ZIP_PROGRAM} -P ${CMAKE_SOURCE_DIR}/cmake/zip_release.cmake
+  DEPENDS gen_corvane ${CMAKE_SOURCE_DIR}/cmake/zip_release.cmake ${CMAKE_SOURCE_DIR}/README.md
+          ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENCE
   COMMENT "Making the zip ${CORVANE_ZIP}"
   VERBATIM)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine: the MinGW-w64 i686
 # cross compiler (posix thread model), 32-bit Wine, Xvfb, CMake, Ninja, the
-# GoogleTest sources and NSIS (the installer). As root it installs what is missing; otherwise it prints the
+# GoogleTest sources, NSIS (the installer) and Info-ZIP's zip (the zip). As root it installs what is missing; otherwise it prints the
 # commands to run as root and fails.
 set -eu
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -17,6 +17,7 @@ have cmake || need+=(cmake)
 have ninja || need+=(ninja-build)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 have makensis || need+=(nsis)
+have zip || need+=(zip)
 [ ${#need[@]} -eq 0 ] && exit 0
 
 add_i386=""
