@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on a Debian machine: the MinGW-w64 i686
 # cross compiler (posix thread model), 32-bit Wine, Xvfb, CMake, Ninja, the
-# GoogleTest sources, NSIS (the installer) and Info-ZIP's zip (the zip). As root it installs what is missing; otherwise it prints the
-# commands to run as root and fails.
+# GoogleTest sources, NSIS (the installer) and Info-ZIP's zip (the zip). As root it
+# installs what is missing; otherwise it prints the commands to run as root and fails.
 set -eu
 have() { command -v "$1" >/dev/null 2>&1; }
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }

@@ -1,0 +1,205 @@
+// The installer and the uninstaller as a user meets them: their pages driven by
+// clicks under Wine. The folder page says why it refuses a folder; a player
+// started while it is shown is caught there, with a reason, and the user stays
+// on the page; cancelling answers 1. The uninstaller's page says what goes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "release_fixture.h"
+
+namespace {
+
+using namespace release;
+
+const DWORD WAIT_MS = 15000;
+// The controls of NSIS's folder page and of its frame.
+const int FOLDER_TEXT = 1006;
+const int FOLDER_FIELD = 1019;
+const int BACK_BUTTON = 3;
+
+template <typename Test>
+bool WaitFor(Test test) {
+  for (DWORD waited = 0; !test(); waited += 50) {
+    if (waited >= WAIT_MS) return false;
+    Sleep(50);
+  }
+  return true;
+}
+
+// Read through the window's own process, as another process's control holds it.
+std::wstring TextOf(HWND window) {
+  wchar_t text[2048] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
+  return text;
+}
+
+BOOL CALLBACK AppendText(HWND child, LPARAM texts) {
+  *reinterpret_cast<std::wstring*>(texts) += TextOf(child) + L"\n";
+  return TRUE;
+}
+
+std::wstring AllTextOf(HWND window) {
+  std::wstring texts = TextOf(window) + L"\n";
+  EnumChildWindows(window, AppendText, reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+bool Holds(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
+
+// A setup program with pages, run as the user runs it. Clicks are posted, so
+// that a message box a click opens does not hold the test.
+class Wizard {
+ public:
+  ~Wizard() {
+    if (!process_.hProcess) return;
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  bool Start(const std::wstring& program) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::wstring line = L"\"" + program + L"\"";
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+      return false;
+    }
+    return WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
+  }
+
+  HWND frame() const { return frame_; }
+  // The page shown inside the frame.
+  HWND Page() const { return FindWindowExW(frame_, nullptr, L"#32770", nullptr); }
+  HWND Control(int id) const { return GetDlgItem(Page(), id); }
+  bool Enabled(int button) const { return IsWindowEnabled(GetDlgItem(frame_, button)) != FALSE; }
+
+  void Click(int button) {
+    PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(frame_, button)));
+  }
+  // Clicks the frame's button and waits for the next page.
+  bool Next() {
+    HWND page = Page();
+    Click(IDOK);
+    return WaitFor([&] { return Page() != nullptr && Page() != page; });
+  }
+  // A message box of the program, once it is shown.
+  HWND WaitForBox() {
+    HWND box = nullptr;
+    WaitFor([&] { return (box = TopWindow(frame_)) != nullptr; });
+    return box;
+  }
+  // Answers a message box as its button would.
+  bool Answer(HWND box, int button) {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    return WaitFor([&] { return !IsWindow(box); });
+  }
+  int WaitForExit() {
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(process_.hProcess, WAIT_MS) == WAIT_OBJECT_0) GetExitCodeProcess(process_.hProcess, &code);
+    return int(code);
+  }
+
+ private:
+  struct Search {
+    DWORD process;
+    HWND except;
+    HWND found;
+  };
+  static BOOL CALLBACK Visit(HWND window, LPARAM data) {
+    Search* search = reinterpret_cast<Search*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (process == search->process && window != search->except && IsWindowVisible(window) &&
+        lstrcmpW(name, L"#32770") == 0) {
+      search->found = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  // A visible dialog window of the program other than `except`.
+  HWND TopWindow(HWND except) const {
+    Search search{process_.dwProcessId, except, nullptr};
+    EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  PROCESS_INFORMATION process_ = {};
+  HWND frame_ = nullptr;
+};
+
+TEST(Pages, TheFolderPageSaysWhyAndAPlayerStartedThereIsCaughtThere) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  const std::wstring stale = scratch.root() + L"\\Winamp, removed since";
+  ASSERT_TRUE(RecordPlayerFolder(stale));
+  const Tree before = Snapshot(scratch.root());
+
+  Wizard setup;
+  ASSERT_TRUE(setup.Start(SetupPath()));
+  ASSERT_TRUE(setup.Next()) << "the licence";
+  ASSERT_TRUE(setup.Next()) << "the folder page";
+  ASSERT_NE(nullptr, setup.Control(FOLDER_FIELD));
+  EXPECT_EQ(stale, TextOf(setup.Control(FOLDER_FIELD)));
+  EXPECT_TRUE(WaitFor([&] { return Holds(TextOf(setup.Control(FOLDER_TEXT)), L"does not hold Winamp"); }))
+      << sim::Narrow(TextOf(setup.Control(FOLDER_TEXT)));
+  EXPECT_FALSE(setup.Enabled(IDOK));
+
+  SendMessageW(setup.Control(FOLDER_FIELD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(player.c_str()));
+  EXPECT_TRUE(WaitFor([&] { return setup.Enabled(IDOK); }));
+  EXPECT_FALSE(Holds(TextOf(setup.Control(FOLDER_TEXT)), L"does not hold"));
+
+  {
+    PlayerWindow running;
+    setup.Click(IDOK);
+    HWND box = setup.WaitForBox();
+    ASSERT_NE(nullptr, box) << "Install went ahead with the player running";
+    EXPECT_TRUE(Holds(AllTextOf(box), L"Winamp is running")) << sim::Narrow(AllTextOf(box));
+    ASSERT_TRUE(setup.Answer(box, IDCANCEL));
+    EXPECT_NE(nullptr, setup.Control(FOLDER_FIELD)) << "the folder page is still shown";
+    EXPECT_TRUE(setup.Enabled(BACK_BUTTON));
+  }
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(before == after) << Differences(before, after);
+
+  setup.Click(IDCANCEL);
+  HWND box = setup.WaitForBox();
+  ASSERT_NE(nullptr, box) << "the question whether to quit";
+  ASSERT_TRUE(setup.Answer(box, IDYES));
+  EXPECT_EQ(1, setup.WaitForExit()) << "cancelled";
+  EXPECT_TRUE(CorvaneEntries().empty());
+}
+
+TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_NO_FATAL_FAILURE(Install(player));
+  const std::wstring plugins = player + L"\\Plugins";
+  const Tree installed = Snapshot(scratch.root());
+
+  Wizard uninstall;
+  ASSERT_TRUE(uninstall.Start(plugins + L"\\" + UNINSTALLER));
+  std::wstring page;
+  EXPECT_TRUE(WaitFor([&] { return Holds(page = AllTextOf(uninstall.Page()), L"nothing else"); }));
+  EXPECT_TRUE(Holds(page, (plugins + L": the plug-in gen_corvane.dll and this uninstaller").c_str())) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"The other plug-ins in that folder stay")) << sim::Narrow(page);
+
+  uninstall.Click(IDCANCEL);
+  HWND box = uninstall.WaitForBox();
+  ASSERT_NE(nullptr, box) << "the question whether to quit";
+  ASSERT_TRUE(uninstall.Answer(box, IDYES));
+  EXPECT_EQ(1, uninstall.WaitForExit()) << "cancelled";
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(installed == after) << Differences(installed, after);
+  EXPECT_FALSE(EntryFor(plugins).empty());
+}
+
+}  // namespace
