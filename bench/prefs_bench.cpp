@@ -24,11 +24,6 @@ double Now() {
   return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
-std::wstring Beside(const wchar_t* file) {
-  std::wstring path = PluginPath();
-  return path.substr(0, path.find_last_of(L'\\') + 1) + file;
-}
-
 // Milliseconds per opening of the Preferences dialog (created, its tree filled
 // and walked, shown and closed), over `openings` openings.
 double OpenPrefs(int fillerItems, int pages, int openings) {
@@ -41,7 +36,7 @@ double OpenPrefs(int fillerItems, int pages, int openings) {
     // The real plug-in's page, and the others from the user plug-in.
     if (!host.Load(PluginPath()) || host.Init() != 0) return -1;
     if (pages > 1) {
-      Plugin* user = host.LoadPlugin(Beside(USER_PLUGIN_FILE));
+      Plugin* user = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
       auto add = user ? reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(user->module, USER_ADD_PLACED_PAGE_EXPORT))
                       : nullptr;
       if (!add) return -1;

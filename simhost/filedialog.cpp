@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "simhost.h"
+#include "helpers.h"
+#include "internal.h"
 
 namespace sim {
 
@@ -19,6 +20,7 @@ const int FILE_TYPE_LIST = 0x470;    // cmb1
 const int READ_ONLY_BOX = 0x410;     // chx1
 
 OpenFileUser* user;
+HWND waiting;  // the dialog to answer once its own loop runs
 const UINT_PTR ANSWER_DELAY_MS = 20;
 
 bool IsOpenFileDialog(HWND window) {
@@ -28,12 +30,14 @@ bool IsOpenFileDialog(HWND window) {
   return GetDlgItem(window, FILE_NAME_FIELD) && GetDlgItem(window, FILE_TYPE_LIST);
 }
 
+void Answer(OpenFileUser& user, HWND dialog);
+
 void CALLBACK AnswerLater(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  if (user && user->waiting) {
-    HWND dialog = user->waiting;
-    user->waiting = nullptr;
-    user->Answer(dialog);
+  if (user && waiting) {
+    HWND dialog = waiting;
+    waiting = nullptr;
+    Answer(*user, dialog);
   }
 }
 
@@ -42,14 +46,14 @@ void CALLBACK AnswerLater(HWND, UINT, UINT_PTR id, DWORD) {
 LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam) {
   const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
   if (code == HC_ACTION && user && call->message == WM_INITDIALOG && IsOpenFileDialog(call->hwnd)) {
-    user->waiting = call->hwnd;
+    waiting = call->hwnd;
     SetTimer(nullptr, 0, ANSWER_DELAY_MS, AnswerLater);
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 }  // namespace
 
-LRESULT HandOutFileTypeFilter(WPARAM wParam) {
+LRESULT internal::HandOutFileTypeFilter(WPARAM wParam) {
   if (wParam != 1) return 0;
   HLOCAL list = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof FILE_TYPE_FILTER);
   void* text = list ? LocalLock(list) : nullptr;
@@ -63,18 +67,21 @@ const std::vector<HLOCAL>& FileTypeFiltersHandedOut() { return filtersHandedOut;
 
 bool FileTypeFilterFreed(HLOCAL list) { return LocalFlags(list) == LMEM_INVALID_HANDLE; }
 
-OpenFileUser::OpenFileUser(std::wstring choice, std::function<void()> during)
-    : choice_(std::move(choice)), during_(std::move(during)) {
+OpenFileUser::OpenFileUser(std::wstring choiceMade, std::function<void()> whileOpen)
+    : choice(std::move(choiceMade)), during(std::move(whileOpen)) {
   user = this;
+  waiting = nullptr;
   hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, WatchProc, nullptr, GetCurrentThreadId());
 }
 
 OpenFileUser::~OpenFileUser() {
   if (hook_) UnhookWindowsHookEx(hook_);
   user = nullptr;
+  waiting = nullptr;
 }
 
-void OpenFileUser::Answer(HWND dialog) {
+namespace {
+void Answer(OpenFileUser& user, HWND dialog) {
   OpenFileDialogSeen shown;
   shown.owner = GetWindow(dialog, GW_OWNER);
   shown.title = WindowText(dialog);
@@ -91,16 +98,17 @@ void OpenFileUser::Answer(HWND dialog) {
   HWND readOnly = GetDlgItem(dialog, READ_ONLY_BOX);
   shown.readOnlyBoxShown = readOnly && IsWindowVisible(readOnly);
   shown.resizable = (GetWindowLongW(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
-  seen.push_back(shown);
+  user.seen.push_back(shown);
 
-  if (during_) during_();
+  if (user.during) user.during();
   if (!IsWindow(dialog)) return;
-  if (choice_.empty()) {
+  if (user.choice.empty()) {
     SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
     return;
   }
-  SetWindowTextW(GetDlgItem(dialog, FILE_NAME_FIELD), choice_.c_str());
+  SetWindowTextW(GetDlgItem(dialog, FILE_NAME_FIELD), user.choice.c_str());
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
 }
+}  // namespace
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-// The player's file-type filter list (code 1292) and a user who answers the
+// The player's file-type filter list (code GET_FILE_TYPE_FILTER) and a user who answers the
 // system's open-file dialog: what the dialog showed, then a file chosen or the
 // dialog cancelled.
 #pragma once
@@ -10,14 +10,13 @@
 
 namespace sim {
 
-// The list the player hands out for code 1292 with wParam 1: pairs of a
-// description and its patterns, each terminated, ending with an empty text.
+// The list the player hands out for code GET_FILE_TYPE_FILTER with wParam 1:
+// pairs of a description and its patterns, each terminated, ending with an
+// empty text. Each is a fresh copy in locked local-heap memory that the caller
+// frees.
 extern const wchar_t FILE_TYPE_FILTER[];
 extern const size_t FILE_TYPE_FILTER_CHARS;  // every character, the last terminator included
 
-// Code 1292: a fresh copy of the list in locked local-heap memory that the caller
-// frees; null for any other wParam.
-LRESULT HandOutFileTypeFilter(WPARAM wParam);
 // Each list handed out, by its local-heap handle, in order.
 const std::vector<HLOCAL>& FileTypeFiltersHandedOut();
 // True once the caller has unlocked and freed the list.
@@ -44,15 +43,11 @@ class OpenFileUser {
   OpenFileUser(const OpenFileUser&) = delete;
   OpenFileUser& operator=(const OpenFileUser&) = delete;
 
+  const std::wstring choice;
+  const std::function<void()> during;
   std::vector<OpenFileDialogSeen> seen;
 
-  // internal
-  void Answer(HWND dialog);
-  HWND waiting = nullptr;
-
  private:
-  std::wstring choice_;
-  std::function<void()> during_;
   HHOOK hook_;
 };
 

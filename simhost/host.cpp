@@ -1,9 +1,12 @@
-#include "simhost.h"
+#include "host.h"
 
 #include <shlwapi.h>
 
 #include <cstdio>
-#include <sstream>
+
+#include "codes.h"
+#include "helpers.h"
+#include "internal.h"
 
 namespace sim {
 namespace {
@@ -18,7 +21,9 @@ struct PendingPost {
   size_t logIndex;
 } pending;
 
-bool IsRequest(UINT message) { return message == WM_USER || message == WM_COMMAND || message == 0x1400; }
+bool IsRequest(UINT message) {
+  return message == WM_USER || message == WM_COMMAND || message == library::REQUEST_MESSAGE;
+}
 
 bool IsPlayerWindow(Host* host, HWND window) {
   return host && (window == host->mainWindow || window == host->playlistWindow);
@@ -162,7 +167,7 @@ LRESULT CALLBACK DialogWatchProc(int code, WPARAM wParam, LPARAM lParam) {
   HWND window = reinterpret_cast<HWND>(wParam);
   // Whoever destroys the Preferences dialog or its page (a plug-in's procedure
   // may stand in front of the player's), the player forgets them here.
-  if (code == HCBT_DESTROYWND && current) current->WindowGoing(window);
+  if (code == HCBT_DESTROYWND && current) internal::WindowGoing(*current, window);
   if (code == HCBT_CREATEWND) {
     const CBT_CREATEWNDW* create = reinterpret_cast<const CBT_CREATEWNDW*>(lParam);
     bool child = (create->lpcs->style & WS_CHILD) != 0;
@@ -211,6 +216,19 @@ void RemoveFolder(const std::wstring& folder) {
   RemoveDirectoryW(folder.c_str());
 }
 
+// The main window with its first child, and the playlist window.
+void CreateWindows(Host& host) {
+  RegisterWindowClass(L"SimPlayerMain", PlayerWindowProc);
+  RegisterWindowClass(L"SimPlayerPlaylist", PlayerWindowProc);
+  RegisterWindowClass(L"SimPlayerChild", DefWindowProcW);
+  host.mainWindow = CreateWindowExW(0, L"SimPlayerMain", L"Simulated player", WS_OVERLAPPEDWINDOW, 0, 0, 400, 200,
+                                    nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  host.childWindow = CreateWindowExW(0, L"SimPlayerChild", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                     host.mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
+  host.playlistWindow = CreateWindowExW(0, L"SimPlayerPlaylist", L"Playlist", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 }  // namespace
 
 Host* Current() { return current; }
@@ -236,7 +254,7 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   current = this;
   iniDirectory = MakeTempFolder();
   iniFile = iniDirectory + L"\\winamp.ini";
-  CreateWindows();
+  CreateWindows(*this);
   if (options.answerMessageBoxes) {
     dialogWatch = SetWindowsHookExW(WH_CBT, DialogWatchProc, nullptr, GetCurrentThreadId());
   }
@@ -257,21 +275,11 @@ Host::~Host() {
   boxHook = nullptr;
   openDialogs = 0;
   pending.active = false;
+  internal::ForgetPrefs(*this);
   current = nullptr;
   RemoveFolder(iniDirectory);
 }
 
-void Host::CreateWindows() {
-  RegisterWindowClass(L"SimPlayerMain", PlayerWindowProc);
-  RegisterWindowClass(L"SimPlayerPlaylist", PlayerWindowProc);
-  RegisterWindowClass(L"SimPlayerChild", DefWindowProcW);
-  mainWindow = CreateWindowExW(0, L"SimPlayerMain", L"Simulated player", WS_OVERLAPPEDWINDOW, 0, 0, 400, 200,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  childWindow = CreateWindowExW(0, L"SimPlayerChild", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, mainWindow, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  playlistWindow = CreateWindowExW(0, L"SimPlayerPlaylist", L"Playlist", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200,
-                                   nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
 
 namespace {
 
@@ -443,12 +451,14 @@ std::string Host::ReadFile(const std::wstring& path) const {
   return bytes;
 }
 
-std::wstring PluginPath() {
+std::wstring BesideProgram(const wchar_t* file) {
   wchar_t path[MAX_PATH];
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   PathRemoveFileSpecW(path);
-  return std::wstring(path) + L"\\gen_corvane.dll";
+  return std::wstring(path) + L"\\" + file;
 }
+
+std::wstring PluginPath() { return BesideProgram(L"gen_corvane.dll"); }
 
 std::string Narrow(const std::wstring& text) {
   int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);

@@ -3,14 +3,13 @@
 #include <cstring>
 #include <map>
 
-#include "simhost.h"
+#include "codes.h"
+#include "helpers.h"
+#include "host.h"
 
 namespace sim {
 namespace {
 
-const UINT LIBRARY_REQUEST = 0x1400;
-const LPARAM RUN_QUERY = 0x1700;
-const LPARAM FREE_QUERY = 0x1705;
 
 // The query record as the library reads and fills it.
 struct QueryRecord {
@@ -35,6 +34,7 @@ std::map<const void*, HeldResults> held;
 
 void RunQuery(Host* host, QueryRecord* q) {
   MediaLibrary& lib = host->library;
+  const Misbehaviour::Library& misbehave = host->options.misbehave.library;
   lib.queries.push_back(q->query ? q->query : L"<null>");
   if (q->maxResults || q->items || q->count || q->libraryUse) ++lib.uncleanQueries;
   HeldResults& h = held[q];
@@ -47,8 +47,8 @@ void RunQuery(Host* host, QueryRecord* q) {
     std::memcpy(item + ITEM_FILE_OFFSET, &file, sizeof file);
     std::memcpy(item + ITEM_LENGTH_OFFSET, &lib.results[i].length, sizeof(int));
   }
-  q->items = lib.nullItems || h.items.empty() ? nullptr : h.items.data();
-  q->count = lib.overrideCount ? lib.count : int(lib.results.size());
+  q->items = misbehave.nullItems || h.items.empty() ? nullptr : h.items.data();
+  q->count = misbehave.overrideCount ? misbehave.count : int(lib.results.size());
 }
 
 void FreeQuery(Host* host, QueryRecord* q) {
@@ -67,15 +67,15 @@ void FreeQuery(Host* host, QueryRecord* q) {
 
 LRESULT CALLBACK LibraryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Host* host = Current();
-  if (host && message == LIBRARY_REQUEST) {
+  if (host && message == library::REQUEST_MESSAGE) {
     host->log.push_back({Via::Sent, window, message, wParam, lParam, true});
     auto* q = reinterpret_cast<QueryRecord*>(wParam);
     if (!q) return 0;
-    if (lParam == RUN_QUERY) {
+    if (lParam == library::RUN_QUERY) {
       RunQuery(host, q);
-      return host->library.runAnswer;
+      return host->options.misbehave.library.runAnswer;
     }
-    if (lParam == FREE_QUERY) FreeQuery(host, q);
+    if (lParam == library::FREE_QUERY) FreeQuery(host, q);
     return 0;
   }
   if (host && message == WM_DESTROY && window == host->libraryWindow) {

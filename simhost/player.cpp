@@ -2,13 +2,21 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "filedialog.h"
-#include "simhost.h"
+#include "codes.h"
+#include "helpers.h"
+#include "host.h"
+#include "internal.h"
 
 namespace sim {
 namespace {
 
-const int FIRST_REGISTERED_CODE = 0x10100;
+using namespace code;
+using namespace command;
+
+// Texts handed out stay valid until a few answers later.
+std::string narrowScratch[4];
+std::wstring wideScratch[4];
+int scratchTurn;
 
 // Names arrive as UTF-16 or 8-bit text; UTF-16 ASCII has a zero second byte.
 std::string NameOf(WPARAM wParam, bool* wide) {
@@ -24,7 +32,7 @@ int NextRandom(Player& p, int count) {
   return count > 0 ? int((p.random >> 16) % unsigned(count)) : 0;
 }
 
-// The record of code 1100 as the player reads it.
+// The record of code ADD_ENTRY as the player reads it.
 struct EnqueueSeen {
   const wchar_t* file;
   const wchar_t* title;
@@ -53,7 +61,7 @@ void FormatTitle(Host& host, TitleRequestSeen* request) {
   if (!request) return;
   host.titleRequests.push_back(*request);
   if (!request->out || request->outCapacity <= 0) return;
-  if (host.titleUnterminated) {
+  if (host.options.misbehave.titleUnterminated) {
     for (int i = 0; i < request->outCapacity; ++i) request->out[i] = L'T';
     return;
   }
@@ -104,27 +112,27 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   int count = int(p.playlist.size());
   if (message == WM_COMMAND) {
     switch (LOWORD(wParam)) {
-      case 40045:  // play: resumes when paused, starts the current entry when stopped
+      case PLAY:
         if (count == 0) break;
         if (p.state == 0) p.timeMs = 0;
         p.state = 1;
         break;
-      case 40046:  // pause toggles between playing and paused
+      case PAUSE:
         if (p.state == 1) p.state = 3;
         else if (p.state == 3) p.state = 1;
         break;
-      case 40048:  // next entry, random with shuffle on
+      case NEXT_ENTRY:
         if (count == 0) break;
         p.position = p.shuffle ? NextRandom(p, count) : (p.position + 1) % count;
         p.timeMs = 0;
         break;
-      case 40154:  // start of list; with shuffle on the player picks a random entry
+      case START_OF_LIST:
         if (count == 0) break;
         p.position = p.shuffle ? NextRandom(p, count) : 0;
         p.timeMs = 0;
         p.state = 1;
         break;
-      case 40212:  // randomise the list (playlist window); the current entry keeps playing
+      case RANDOMISE_LIST:  // the current entry keeps playing
         if (window != playlistWindow) break;
         for (int i = count - 1; i > 0; --i) {
           int j = NextRandom(p, i + 1);
@@ -138,113 +146,86 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message != WM_USER || window != mainWindow) return 0;
 
-  std::string& narrow = narrowScratch_[scratchTurn_];
-  std::wstring& wide = wideScratch_[scratchTurn_];
-  scratchTurn_ = (scratchTurn_ + 1) % 4;
-  auto path = pathAnswers.find(int(lParam));
-  if (path != pathAnswers.end()) {
-    if (lParam == 334 || lParam == 335) {
+  const Misbehaviour& misbehave = options.misbehave;
+  std::string& narrow = narrowScratch[scratchTurn];
+  std::wstring& wide = wideScratch[scratchTurn];
+  scratchTurn = (scratchTurn + 1) % 4;
+  auto path = misbehave.pathAnswers.find(int(lParam));
+  if (path != misbehave.pathAnswers.end()) {
+    if (lParam == GET_INI_FILE_NARROW || lParam == GET_INI_FOLDER_NARROW) {
       narrow = Narrow(path->second);
       return reinterpret_cast<LRESULT>(narrow.c_str());
     }
     wide = path->second;
     return reinterpret_cast<LRESULT>(wide.c_str());
   }
-  auto number = numberAnswers.find(int(lParam));
-  if (number != numberAnswers.end()) return number->second;
+  auto number = misbehave.numberAnswers.find(int(lParam));
+  if (number != misbehave.numberAnswers.end()) return number->second;
   switch (lParam) {
-    case 0: return LRESULT(options.version);
-    case 101: p.playlist.clear(); p.position = 0; p.state = 0; p.timeMs = 0; return 0;
-    case 104: return p.state;
-    case 105:  // wParam 0: play time in ms; 1: the entry's length in seconds
+    case GET_VERSION: return LRESULT(options.version);
+    case CLEAR_PLAYLIST: p.playlist.clear(); p.position = 0; p.state = 0; p.timeMs = 0; return 0;
+    case GET_PLAY_STATE: return p.state;
+    case GET_PLAY_TIME:
       if (wParam == 1) return p.state == 0 ? -1 : p.entryMs / 1000;
       return p.state == 0 ? 0 : p.timeMs;
-    case 106:  // seeks only within a playing or paused entry
+    case JUMP_TO_TIME:  // seeks only within a playing or paused entry
       if (p.state == 0 || int(wParam) < 0) return -1;
       p.timeMs = std::min(int(wParam), p.entryMs - 1);
       return 0;
-    case 120: ++p.playlistSaves; return 0;
-    case 121:  // an index outside the list leaves the position
+    case SAVE_PLAYLIST: ++p.playlistSaves; return 0;
+    case SET_LIST_POSITION:  // an index outside the list leaves the position
       if (ValidEntry(p, int(wParam))) p.position = int(wParam);
       return 0;
-    case 122:
-      if (int(wParam) == -666) return p.volume;
+    case VOLUME:
+      if (long(wParam) == ASK_VOLUME) return p.volume;
       p.volume = std::max(0, std::min(255, int(wParam)));
       return 0;
-    case 124: return count;
-    case 125: return p.position;
-    case 214:
+    case GET_LIST_LENGTH: return count;
+    case GET_LIST_POSITION: return p.position;
+    case GET_ENTRY_FILE:
       if (int(wParam) < 0 || int(wParam) >= count) return 0;
       wide = p.playlist[wParam];
       return reinterpret_cast<LRESULT>(wide.c_str());
-    case 250: return p.shuffle ? 1 : 0;
-    case 252: p.shuffle = wParam != 0; return 0;
-    case 260: return reinterpret_cast<LRESULT>(playlistWindow);
-    case 298: FormatTitle(*this, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
-    case 332:
-    case 1332:
-    case 333:
-    case 380: return PrefsRequest(int(lParam), wParam);
-    case 334: narrow = Narrow(iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case 335: narrow = Narrow(iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case 1334: wide = iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
-    case 1335: wide = iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
-    case 1100: Enqueue(*this, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
-    case 1292: return HandOutFileTypeFilter(wParam);
-    case 3011: ++p.fullSaves; return 0;
-    case 3025:
-      if (options.overrideServiceManager) return options.serviceManagerAnswer;
-      return reinterpret_cast<LRESULT>(serviceManagerObject());
-    case 65536: {
+    case GET_SHUFFLE: return p.shuffle ? 1 : 0;
+    case SET_SHUFFLE: p.shuffle = wParam != 0; return 0;
+    case GET_PLAYLIST_WINDOW: return reinterpret_cast<LRESULT>(playlistWindow);
+    case FORMAT_TITLE: FormatTitle(*this, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
+    case ADD_PAGE_NARROW:
+    case ADD_PAGE:
+    case REMOVE_PAGE:
+    case OPEN_PREFS_AT_PAGE: return internal::PrefsRequest(*this, int(lParam), wParam);
+    case GET_INI_FILE_NARROW: narrow = Narrow(iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
+    case GET_INI_FOLDER_NARROW: narrow = Narrow(iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
+    case GET_INI_FILE: wide = iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
+    case GET_INI_FOLDER: wide = iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
+    case ADD_ENTRY: Enqueue(*this, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
+    case GET_FILE_TYPE_FILTER: return internal::HandOutFileTypeFilter(wParam);
+    case SAVE_PLAYLIST_AND_SETTINGS: ++p.fullSaves; return 0;
+    case GET_SERVICE_MANAGER:
+      if (misbehave.overrideServiceManager) return misbehave.serviceManagerAnswer;
+      return reinterpret_cast<LRESULT>(ServiceManagerObject());
+    case REGISTER_NAME: {
       bool isWide = false;
       std::string name = NameOf(wParam, &isWide);
       registrations.push_back({name, isWide});
-      auto forced = registrationAnswers.find(name);
-      if (forced != registrationAnswers.end()) return forced->second;
-      if (name == "LibraryGetWnd" && library.lookupCodeOverride) return library.lookupCodeOverride;
+      auto forced = misbehave.registrationAnswers.find(name);
+      if (forced != misbehave.registrationAnswers.end()) return forced->second;
+      if (name == "LibraryGetWnd" && misbehave.library.lookupCode) return misbehave.library.lookupCode;
       auto found = registeredNames.find(name);
       if (found != registeredNames.end()) return found->second;
-      int code = FIRST_REGISTERED_CODE + int(registeredNames.size());
-      registeredNames[name] = code;
-      return code;
+      int handedOut = int(FIRST_REGISTERED) + int(registeredNames.size());
+      registeredNames[name] = handedOut;
+      return handedOut;
     }
   }
   // The media library answers its registered code with its window.
   auto lookup = registeredNames.find("LibraryGetWnd");
   if (lookup != registeredNames.end() && lParam == lookup->second && int(wParam) == -1) {
-    if (library.lookupAnswer) return library.lookupAnswer;
+    if (misbehave.library.lookupAnswer) return misbehave.library.lookupAnswer;
     return reinterpret_cast<LRESULT>(LibraryWindowFor(this));
   }
   return 0;
 }
-
-namespace {
-// What the player's codes and commands ask for, in words.
-struct CodeName {
-  long code;
-  const char* name;
-};
-const CodeName REQUEST_NAMES[] = {
-    {0, "get version"}, {101, "clear playlist"}, {104, "get play state"}, {105, "get play time"},
-    {106, "jump to time"}, {120, "save playlist"}, {121, "set playlist position"}, {122, "volume"},
-    {124, "get playlist length"}, {125, "get playlist position"}, {135, "restart"}, {214, "get entry's file"},
-    {250, "get shuffle"}, {252, "set shuffle"}, {260, "get playlist window"}, {298, "format title"},
-    {332, "add Preferences page (narrow name)"}, {333, "remove Preferences page"}, {334, "get INI file (narrow)"},
-    {335, "get INI folder (narrow)"}, {380, "open Preferences at page"}, {1100, "add entry"},
-    {1292, "get file-type filter"}, {1332, "add Preferences page"}, {1334, "get INI file"},
-    {1335, "get INI folder"}, {3011, "save playlist and settings"}, {3025, "get service manager"},
-    {65536, "register name"},
-};
-const CodeName COMMAND_NAMES[] = {
-    {40045, "play"}, {40046, "pause"}, {40048, "next entry"}, {40154, "start of list"}, {40212, "randomise list"},
-};
-const char* NameOf(const CodeName* names, size_t count, long code) {
-  for (size_t i = 0; i < count; ++i) {
-    if (names[i].code == code) return names[i].name;
-  }
-  return nullptr;
-}
-}  // namespace
 
 std::string DescribeRequest(const Request& r, const Host* host) {
   char line[256];
@@ -252,23 +233,23 @@ std::string DescribeRequest(const Request& r, const Host* host) {
   const char* target = "other";
   if (host && r.target == host->mainWindow) target = "main";
   else if (host && r.target == host->playlistWindow) target = "playlist";
-  else if (r.message == 0x1400) target = "library";
+  else if (r.message == library::REQUEST_MESSAGE) target = "library";
   if (r.message == WM_COMMAND) {
-    const char* name = NameOf(COMMAND_NAMES, sizeof COMMAND_NAMES / sizeof *COMMAND_NAMES, long(LOWORD(r.wParam)));
+    const char* name = CommandName(long(LOWORD(r.wParam)));
     snprintf(line, sizeof line, "%s %-8s WM_COMMAND %u%s%s%s", via, target, unsigned(LOWORD(r.wParam)),
              name ? " (" : "", name ? name : "", name ? ")" : "");
   } else if (r.message == WM_USER) {
-    const char* name = NameOf(REQUEST_NAMES, sizeof REQUEST_NAMES / sizeof *REQUEST_NAMES, long(r.lParam));
+    const char* name = RequestName(long(r.lParam));
     std::string registered;
     for (const auto& entry : host ? host->registeredNames : std::map<std::string, int>()) {
       if (entry.second == r.lParam) registered = "the code registered for \"" + entry.first + "\"";
     }
     if (!registered.empty()) name = registered.c_str();
     // One code both sets the volume and, with -666, asks for it.
-    if (r.lParam == 122) name = long(r.wParam) == -666 ? "ask the volume" : "set volume";
+    if (r.lParam == VOLUME) name = long(r.wParam) == ASK_VOLUME ? "ask the volume" : "set volume";
     snprintf(line, sizeof line, "%s %-8s WM_USER code %ld arg %ld%s%s%s", via, target, long(r.lParam),
              long(r.wParam), name ? " (" : "", name ? name : "", name ? ")" : "");
-  } else if (r.message == 0x1400) {
+  } else if (r.message == library::REQUEST_MESSAGE) {
     snprintf(line, sizeof line, "%s %-8s request 0x%lx", via, target, long(r.lParam));
   } else {
     snprintf(line, sizeof line, "%s %-8s msg 0x%x wParam 0x%lx lParam 0x%lx", via, target, r.message,

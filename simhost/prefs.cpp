@@ -3,13 +3,25 @@
 #include <cstring>
 #include <map>
 
+#include "codes.h"
+#include "host.h"
+#include "internal.h"
 #include "prefs_ids.h"
-#include "simhost.h"
 
 namespace sim {
 namespace {
 
 const wchar_t HOST_PROPERTY[] = L"SimPrefsHost";
+
+// What the dialog keeps of each host beside what the host shows.
+struct DialogState {
+  int pagesRegistered = 0;
+  int showings = 0;
+  BYTE pageRecordCopy[PAGE_RECORD_BYTES] = {};  // what the page dialog shown was given
+};
+std::map<const Host*, DialogState> states;
+
+DialogState& StateOf(const Host& host) { return states[&host]; }
 
 // The player's own items; a parent comes before its children.
 struct HostItem {
@@ -81,6 +93,9 @@ void Walk(HWND tree, HTREEITEM first, HTREEITEM parent, int depth, std::vector<P
   }
 }
 
+void FillPrefsTree(Host& host, HWND dialog);
+void ShowTreeItem(Host& host, LPARAM parameter);
+
 // The player's procedure for the dialog. A plug-in may stand in front of it
 // (another procedure that forwards what it does not keep), so the host is found
 // through a property of the window, never through the dialog's procedure or its
@@ -89,7 +104,7 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   if (message == WM_INITDIALOG) {
     Host* host = reinterpret_cast<Host*>(lParam);
     SetPropW(dialog, HOST_PROPERTY, host);
-    host->FillPrefsTree(dialog);
+    FillPrefsTree(*host, dialog);
     return TRUE;
   }
   Host* host = static_cast<Host*>(GetPropW(dialog, HOST_PROPERTY));
@@ -102,7 +117,7 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       if (header->idFrom == IDC_SIM_PREFS_TREE &&
           (header->code == TVN_SELCHANGEDW || header->code == TVN_SELCHANGEDA)) {
         HTREEITEM item = reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem;
-        host->ShowTreeItem(item ? ParameterOf(header->hwndFrom, item) : -1);
+        ShowTreeItem(*host, item ? ParameterOf(header->hwndFrom, item) : -1);
       }
       return FALSE;
     }
@@ -120,47 +135,150 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
+void FillPrefsTree(Host& host, HWND dialog) {
+  host.prefsDialog = dialog;
+  HWND tree = GetDlgItem(dialog, IDC_SIM_PREFS_TREE);
+  std::map<int, HTREEITEM> placed;
+  for (const HostItem& item : hostItems) {
+    placed[item.parameter] = Insert(tree, item.parent ? placed[item.parent] : nullptr, item.text, item.parameter);
+  }
+  const int SKINS = 40, FILLER = 50;
+  HTREEITEM group = nullptr;
+  for (int n = 0; n < host.prefsFillerItems; ++n) {
+    if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
+    else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
+  }
+  for (PrefsPage& page : host.prefsPages) {
+    bool leftOut = page.parameter == host.options.misbehave.prefsLeaveOut;
+    page.item = leftOut ? nullptr : Insert(tree, nullptr, NameOf(page), page.parameter);
+  }
+  for (const HostItem& item : hostItems) {
+    if (item.parent) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(placed[item.parent]));
+  }
+  LPARAM selected = host.prefsSelectWhileFilling;
+  if (HTREEITEM start = selected >= 0 ? host.TreeItemOfParameter(selected) : nullptr) {
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(start));
+  }
+}
+
+void ShowTreeItem(Host& host, LPARAM parameter) {
+  DialogState& state = StateOf(host);
+  ++state.showings;
+  if (host.pageDialog) {
+    HWND going = host.pageDialog;
+    host.pageDialog = nullptr;
+    DestroyWindow(going);
+  }
+  host.shownParameter = parameter;
+  if (!host.prefsDialog || parameter < FIRST_PAGE_PARAMETER) return;
+  const void* record = nullptr;
+  for (const PrefsPage& page : host.prefsPages) {
+    if (page.parameter == parameter) record = page.record;
+  }
+  if (!record) return;
+
+  // The page dialog gets a copy, made afresh at each showing, that stays put
+  // while the page is shown.
+  std::memcpy(state.pageRecordCopy, record, PAGE_RECORD_BYTES);
+  const RecordSeen copy = Seen(state.pageRecordCopy);
+  PageShown shown = {};
+  shown.instance = copy.instance;
+  shown.dialogId = copy.dialogId & 0xFFFF;
+  shown.dialogProc = copy.dialogProc;
+  shown.parent = host.prefsDialog;
+  std::memcpy(shown.seen, state.pageRecordCopy, PAGE_RECORD_BYTES);
+  shown.creationParameter = state.pageRecordCopy;
+  shown.parameter = int(parameter);
+  size_t logIndex = host.pagesShown.size();
+  host.pagesShown.push_back(shown);
+  int showing = state.showings;
+
+  HWND window = CreateDialogParamW(copy.instance, MAKEINTRESOURCEW(copy.dialogId & 0xFFFF), host.prefsDialog,
+                                   copy.dialogProc, reinterpret_cast<LPARAM>(state.pageRecordCopy));
+  host.pagesShown[logIndex].window = window;
+  if (!window) return;
+  // Another item shown while this page was being created (its own procedure may
+  // select one) wins: two pages never stand side by side.
+  if (showing != state.showings || !host.prefsDialog) {
+    DestroyWindow(window);
+    return;
+  }
+  host.pageDialog = window;
+  RECT area = {};
+  if (HWND marker = GetDlgItem(host.prefsDialog, IDC_SIM_PREFS_PAGE_AREA)) {
+    GetWindowRect(marker, &area);
+    MapWindowPoints(nullptr, host.prefsDialog, reinterpret_cast<POINT*>(&area), 2);
+  }
+  // The z-order is left as created (last among the dialog's children): nothing
+  // visible lies under the page, and the tree stays the dialog's first child.
+  SetWindowPos(window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(window, SW_SHOWNA);
+}
+
+void SelectItem(Host& host, HTREEITEM item, LPARAM parameter) {
+  int before = StateOf(host).showings;
+  SendMessageW(host.PrefsTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  // The tree tells nobody when the item was selected already (or a procedure in
+  // front kept the news); the player shows the item afresh all the same.
+  if (StateOf(host).showings == before) ShowTreeItem(host, parameter);
+}
+
 }  // namespace
 
-LRESULT Host::PrefsRequest(int code, WPARAM wParam) {
+LRESULT internal::PrefsRequest(Host& host, int request, WPARAM wParam) {
   const void* record = reinterpret_cast<const void*>(wParam);
-  switch (code) {
-    case 332:
-    case 1332: {
+  switch (request) {
+    case code::ADD_PAGE_NARROW:
+    case code::ADD_PAGE: {
       if (!record) return 0;
-      PrefsPage page = {record, code == 1332, FIRST_PAGE_PARAMETER + pagesRegistered_++, nullptr};
-      if (prefsDialog) page.item = Insert(PrefsTree(), nullptr, NameOf(page), page.parameter);
-      prefsPages.push_back(page);
+      int parameter = FIRST_PAGE_PARAMETER + StateOf(host).pagesRegistered++;
+      PrefsPage page = {record, request == code::ADD_PAGE, parameter, nullptr};
+      if (host.prefsDialog) page.item = Insert(host.PrefsTree(), nullptr, NameOf(page), page.parameter);
+      host.prefsPages.push_back(page);
       return 0;
     }
-    case 333: {
-      int index = FindPrefsPage(record);
+    case code::REMOVE_PAGE: {
+      int index = host.FindPrefsPage(record);
       if (index < 0) return 0;
-      int parameter = prefsPages[size_t(index)].parameter;
-      prefsPages.erase(prefsPages.begin() + index);
-      if (!prefsDialog) return 0;
+      int parameter = host.prefsPages[size_t(index)].parameter;
+      host.prefsPages.erase(host.prefsPages.begin() + index);
+      if (!host.prefsDialog) return 0;
       // The record may be freed once this returns: its page dialog goes first,
       // then the item, whose removal may select and show another one.
-      if (shownParameter == parameter) {
-        HWND going = pageDialog;
-        pageDialog = nullptr;
-        shownParameter = -1;
+      if (host.shownParameter == parameter) {
+        HWND going = host.pageDialog;
+        host.pageDialog = nullptr;
+        host.shownParameter = -1;
         if (going) DestroyWindow(going);
       }
-      if (HTREEITEM item = TreeItemOfParameter(parameter)) {
-        SendMessageW(PrefsTree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+      if (HTREEITEM item = host.TreeItemOfParameter(parameter)) {
+        SendMessageW(host.PrefsTree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
       }
       return 0;
     }
-    case 380: {
-      if (!OpenPrefs()) return 0;
-      int index = FindPrefsPage(record);
-      if (index >= 0) ShowPrefsPage(index);
+    case code::OPEN_PREFS_AT_PAGE: {
+      if (!host.OpenPrefs()) return 0;
+      int index = host.FindPrefsPage(record);
+      if (index >= 0) host.ShowPrefsPage(index);
       return 0;
     }
   }
   return 0;
 }
+
+void internal::WindowGoing(Host& host, HWND window) {
+  if (!window) return;
+  if (window == host.prefsDialog) {
+    host.prefsDialog = nullptr;
+    host.pageDialog = nullptr;
+    host.shownParameter = -1;
+    for (PrefsPage& page : host.prefsPages) page.item = nullptr;
+  } else if (window == host.pageDialog) {
+    host.pageDialog = nullptr;
+  }
+}
+
+void internal::ForgetPrefs(const Host& host) { states.erase(&host); }
 
 HWND Host::OpenPrefs() {
   if (prefsDialog) return prefsDialog;
@@ -176,117 +294,20 @@ HWND Host::OpenPrefs() {
   return dialog;
 }
 
-void Host::FillPrefsTree(HWND dialog) {
-  prefsDialog = dialog;
-  HWND tree = GetDlgItem(dialog, IDC_SIM_PREFS_TREE);
-  std::map<int, HTREEITEM> placed;
-  for (const HostItem& item : hostItems) {
-    placed[item.parameter] = Insert(tree, item.parent ? placed[item.parent] : nullptr, item.text, item.parameter);
-  }
-  const int SKINS = 40, FILLER = 50;
-  HTREEITEM group = nullptr;
-  for (int n = 0; n < prefsFillerItems; ++n) {
-    if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
-    else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
-  }
-  for (PrefsPage& page : prefsPages) {
-    page.item = page.parameter == prefsLeaveOut ? nullptr : Insert(tree, nullptr, NameOf(page), page.parameter);
-  }
-  for (const HostItem& item : hostItems) {
-    if (item.parent) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(placed[item.parent]));
-  }
-  if (HTREEITEM start = prefsSelectWhileFilling >= 0 ? TreeItemOfParameter(prefsSelectWhileFilling) : nullptr) {
-    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(start));
-  }
-}
-
-void Host::ShowTreeItem(LPARAM parameter) {
-  ++showings_;
-  if (pageDialog) {
-    HWND going = pageDialog;
-    pageDialog = nullptr;
-    DestroyWindow(going);
-  }
-  shownParameter = parameter;
-  if (!prefsDialog || parameter < FIRST_PAGE_PARAMETER) return;
-  const void* record = nullptr;
-  for (const PrefsPage& page : prefsPages) {
-    if (page.parameter == parameter) record = page.record;
-  }
-  if (!record) return;
-
-  // The page dialog gets a copy, made afresh at each showing, that stays put
-  // while the page is shown.
-  std::memcpy(pageRecordCopy_, record, PAGE_RECORD_BYTES);
-  const RecordSeen copy = Seen(pageRecordCopy_);
-  PageShown shown = {};
-  shown.instance = copy.instance;
-  shown.dialogId = copy.dialogId & 0xFFFF;
-  shown.dialogProc = copy.dialogProc;
-  shown.parent = prefsDialog;
-  std::memcpy(shown.seen, pageRecordCopy_, PAGE_RECORD_BYTES);
-  shown.creationParameter = pageRecordCopy_;
-  shown.parameter = int(parameter);
-  size_t logIndex = pagesShown.size();
-  pagesShown.push_back(shown);
-  int showing = showings_;
-
-  HWND window = CreateDialogParamW(copy.instance, MAKEINTRESOURCEW(copy.dialogId & 0xFFFF), prefsDialog,
-                                   copy.dialogProc, reinterpret_cast<LPARAM>(pageRecordCopy_));
-  pagesShown[logIndex].window = window;
-  if (!window) return;
-  // Another item shown while this page was being created (its own procedure may
-  // select one) wins: two pages never stand side by side.
-  if (showing != showings_ || !prefsDialog) {
-    DestroyWindow(window);
-    return;
-  }
-  pageDialog = window;
-  RECT area = {};
-  if (HWND marker = GetDlgItem(prefsDialog, IDC_SIM_PREFS_PAGE_AREA)) {
-    GetWindowRect(marker, &area);
-    MapWindowPoints(nullptr, prefsDialog, reinterpret_cast<POINT*>(&area), 2);
-  }
-  // The z-order is left as created (last among the dialog's children): nothing
-  // visible lies under the page, and the tree stays the dialog's first child.
-  SetWindowPos(window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(window, SW_SHOWNA);
-}
-
-void Host::WindowGoing(HWND window) {
-  if (!window) return;
-  if (window == prefsDialog) {
-    prefsDialog = nullptr;
-    pageDialog = nullptr;
-    shownParameter = -1;
-    for (PrefsPage& page : prefsPages) page.item = nullptr;
-  } else if (window == pageDialog) {
-    pageDialog = nullptr;
-  }
-}
-
 bool Host::ShowPrefsPage(int index) {
   if (!prefsDialog || index < 0 || index >= int(prefsPages.size())) return false;
   int parameter = prefsPages[size_t(index)].parameter;
   HTREEITEM item = TreeItemOfPage(index);
   if (!item) return false;
-  SelectItem(item, parameter);
+  SelectItem(*this, item, parameter);
   return pageDialog != nullptr && shownParameter == parameter;
-}
-
-void Host::SelectItem(HTREEITEM item, LPARAM parameter) {
-  int before = showings_;
-  SendMessageW(PrefsTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-  // The tree tells nobody when the item was selected already (or a procedure in
-  // front kept the news); the player shows the item afresh all the same.
-  if (showings_ == before) ShowTreeItem(parameter);
 }
 
 bool Host::ShowHostItem(int parameter) {
   if (!prefsDialog || parameter >= FIRST_PAGE_PARAMETER) return false;
   HTREEITEM item = TreeItemOfParameter(parameter);
   if (!item) return false;
-  SelectItem(item, parameter);
+  SelectItem(*this, item, parameter);
   return true;
 }
 

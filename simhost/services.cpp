@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "simhost.h"
+#include "services.h"
+
+#include "host.h"
 
 namespace sim {
 namespace {
@@ -81,7 +83,7 @@ int __attribute__((thiscall)) DispatchCall(SimObject* self, int code, void* resu
   // By index: a dialog made for code 53 asks for strings before the call returns.
   size_t index = host->serviceCalls.size();
   host->serviceCalls.push_back(Record(self, code, params, count));
-  int handled = host->options.unhandledServiceCodes.count(code) ? 0 : Answer(host, self, code, result, params, count);
+  int handled = host->options.misbehave.unhandledServiceCodes.count(code) ? 0 : Answer(host, self, code, result, params, count);
   host->serviceCalls[index].handled = handled != 0;
   return handled;
 }
@@ -121,7 +123,7 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
       wchar_t* buffer = Param<wchar_t*>(params, 3);
       int capacity = Param<int>(params, 4);
       if (buffer && capacity > 0) {
-        size_t room = host->options.languageUnterminated ? size_t(capacity) : size_t(capacity - 1);
+        size_t room = host->options.misbehave.languageUnterminated ? size_t(capacity) : size_t(capacity - 1);
         size_t n = text.size() < room ? text.size() : room;
         std::memcpy(buffer, text.data(), n * sizeof(wchar_t));
         if (n < size_t(capacity)) buffer[n] = 0;
@@ -152,7 +154,7 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
 
 }  // namespace
 
-void* Host::serviceManagerObject() { return &serviceManager; }
+void* ServiceManagerObject() { return &serviceManager; }
 
 int Host::CountLanguageCalls(int code, int id) const {
   int n = 0;

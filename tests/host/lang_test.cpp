@@ -31,7 +31,7 @@ class Lang : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(host.Attach(reinterpret_cast<GeneralPurposeRecord*>(Descriptor()), GetModuleHandleW(nullptr)));
-    SetServiceManager(static_cast<ServiceObject*>(host.serviceManagerObject()));
+    SetServiceManager(static_cast<ServiceObject*>(sim::ServiceManagerObject()));
     SetPluginInstance(GetModuleHandleW(nullptr));
     StartLanguageSupport();
     host.serviceCalls.clear();
@@ -68,7 +68,7 @@ TEST_F(Lang, StringsWithAndWithoutBuffer) {
 }
 
 TEST_F(Lang, UnhandledStringCodesGiveNull) {
-  host.options.unhandledServiceCodes = {10, 11};
+  host.options.misbehave.unhandledServiceCodes = {10, 11};
   wchar_t buffer[8] = L"kept";
   EXPECT_EQ(nullptr, LangStringW(IDS_TAB_EXTRA));
   EXPECT_EQ(nullptr, LangStringW(IDS_TAB_EXTRA, buffer, 8));
@@ -98,7 +98,7 @@ TEST_F(Lang, LocalisedDialogComesFromTheLanguageService) {
 }
 
 TEST_F(Lang, UnhandledDialogCodeGivesNull) {
-  host.options.unhandledServiceCodes = {LANG_CREATE_DIALOG_W};
+  host.options.misbehave.unhandledServiceCodes = {LANG_CREATE_DIALOG_W};
   seenDialog = nullptr;
   EXPECT_EQ(nullptr, CreateLocalisedDialog(nullptr, MAKEINTRESOURCEW(IDD_TAB_EXTRA), host.mainWindow,
                                            RecordingDialogProc, 0));
@@ -108,10 +108,10 @@ TEST_F(Lang, UnhandledDialogCodeGivesNull) {
 }
 
 TEST_F(Lang, UnhandledLanguageStartLeavesNoLanguageModule) {
-  host.options.unhandledServiceCodes = {LANG_START};
+  host.options.misbehave.unhandledServiceCodes = {LANG_START};
   StartLanguageSupport();
   EXPECT_EQ(nullptr, LangInstance());
-  host.options.unhandledServiceCodes.clear();
+  host.options.misbehave.unhandledServiceCodes.clear();
   StartLanguageSupport();
   EXPECT_EQ(GetModuleHandleW(nullptr), LangInstance());
 }
@@ -122,9 +122,9 @@ TEST_F(Lang, QueryServiceWithoutManagerAsksNothing) {
   EXPECT_EQ(fallback, QueryService(LangServiceGuid, fallback));
   EXPECT_TRUE(host.serviceCalls.empty());
 
-  SetServiceManager(static_cast<ServiceObject*>(host.serviceManagerObject()));
+  SetServiceManager(static_cast<ServiceObject*>(sim::ServiceManagerObject()));
   EXPECT_EQ(LangService(), QueryService(LangServiceGuid, fallback));
   EXPECT_EQ(nullptr, QueryService(PluginLangGuid, fallback));  // not a service the player has
-  host.options.unhandledServiceCodes = {SVC_GET_INTERFACE};
+  host.options.misbehave.unhandledServiceCodes = {SVC_GET_INTERFACE};
   EXPECT_EQ(nullptr, QueryService(LangServiceGuid, fallback));
 }

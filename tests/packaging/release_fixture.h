@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "other_process.h"
 #include "simhost.h"
 
 namespace release {
@@ -114,7 +115,7 @@ class DllHolder {
   bool Finish();
 
  private:
-  sim::OtherProcess process_;
+  fixture::OtherProcess process_;
 };
 
 // The installer run silently into `player`, answering 0.

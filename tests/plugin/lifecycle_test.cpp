@@ -93,8 +93,8 @@ TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
   for (INT_PTR answer : {INT_PTR(0), INT_PTR(1)}) {
     SCOPED_TRACE(testing::Message() << "code 3025 answers " << answer);
     HostOptions options;
-    options.overrideServiceManager = true;
-    options.serviceManagerAnswer = answer;
+    options.misbehave.overrideServiceManager = true;
+    options.misbehave.serviceManagerAnswer = answer;
     Host host(options);
     LOAD_PLUGIN(host);
     const char* before = host.descriptor->description;
@@ -156,7 +156,7 @@ TEST(LanguageService, MissingServiceLeavesBuiltInTexts) {
   for (const NoLanguageCase& c : cases) {
     SCOPED_TRACE(c.what);
     HostOptions options;
-    options.unhandledServiceCodes = c.unhandled;
+    options.misbehave.unhandledServiceCodes = c.unhandled;
     Host host(options);
     LOAD_PLUGIN(host);
     const char* before = host.descriptor->description;
@@ -180,7 +180,7 @@ TEST(LanguageService, MissingServiceLeavesBuiltInTexts) {
 
 TEST(LanguageService, UnhandledLanguageStartGivesNoLanguageModule) {
   HostOptions options;
-  options.unhandledServiceCodes = {30};
+  options.misbehave.unhandledServiceCodes = {30};
   Host host(options);
   LOAD_PLUGIN(host);
   int result = host.Init();
@@ -223,7 +223,7 @@ TEST(Description, LocalisedFromStringThirtyFour) {
     SCOPED_TRACE(c.what);
     HostOptions options;
     options.languagePack = c.pack;
-    options.unhandledServiceCodes = c.unhandled;
+    options.misbehave.unhandledServiceCodes = c.unhandled;
     Host host(options);
     LOAD_PLUGIN(host);
     const char* builtIn = host.descriptor->description;
@@ -360,7 +360,7 @@ TEST(Uninstall, AfterAnEarlyStopStillAsksAndRemoves) {
     SCOPED_TRACE(c.what);
     HostOptions options;
     options.version = c.version;
-    options.overrideServiceManager = c.noServiceManager;
+    options.misbehave.overrideServiceManager = c.noServiceManager;
     Host host(options);
     host.WriteFile(host.iniFile, SETTINGS_TEXT);
     LOAD_PLUGIN(host);

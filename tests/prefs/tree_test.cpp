@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "modules.h"
+#include "other_process.h"
 
 using namespace prefs_test;
 
@@ -282,7 +283,7 @@ TEST(Tree, APageNeverGoesUnderItsOwnItem) {
 
 TEST(Tree, APreferencesDialogOfAnotherProcessIsLeftAlone) {
   // Its tree messages would carry pointers into this process.
-  sim::OtherProcess other;
+  fixture::OtherProcess other;
   ASSERT_TRUE(other.Start(L"prefs_foreign_prefs.exe", L"\"Foreign page\""));
 
   Modules m;
@@ -310,7 +311,7 @@ TEST(Tree, AParentsItemFromAnEarlierDialogIsNeverUsed) {
 
   // The next dialog has no item for the parent: its record keeps the old handle,
   // which must not be taken for an item of the new tree.
-  m.host.prefsLeaveOut = FIRST_PARAMETER + parent;
+  m.host.options.misbehave.prefsLeaveOut = FIRST_PARAMETER + parent;
   ASSERT_NE(nullptr, m.host.OpenPrefs());
   EXPECT_EQ(stale, m.Page(parent)->treeItem);
   EXPECT_EQ(-1, ParentOf(m.host, FIRST_PARAMETER + child)) << "the child stays where the player put it";

@@ -8,6 +8,7 @@
 
 #include "base/host_codes.h"
 #include "log_match.h"
+#include "other_process.h"
 #include "run.h"
 #include "session.h"
 #include "state/settings.h"
@@ -119,7 +120,7 @@ TEST(LowRegistrationCode, NoMessageIsTakenForTheOwnOne) {
     SCOPED_TRACE(code);
     PlayerRun run;
     session::FillPlaylist(run.host, 5);
-    run.host.registrationAnswers["corvane"] = code;
+    run.host.options.misbehave.registrationAnswers["corvane"] = code;
     WriteEarlierRun(run, A | R | CL | DELAY, 1);
     ASSERT_TRUE(run.Start());
     for (const sim::Request& r : run.host.log) {
@@ -144,7 +145,7 @@ TEST(LibraryLookup, ALowRegistrationCodeIsNeverSent) {
   for (int code : {101, 0, 65535}) {
     SCOPED_TRACE(code);
     PlayerRun run;
-    run.host.registrationAnswers["LibraryGetWnd"] = code;
+    run.host.options.misbehave.registrationAnswers["LibraryGetWnd"] = code;
     run.Set(L"options", long(LOAD));
     session::SetText(run.SettingsFile(), L"file_load", L"?genre = \"jazz\"");
     ASSERT_TRUE(run.Start());
@@ -162,13 +163,13 @@ TEST(LibraryLookup, ALowRegistrationCodeIsNeverSent) {
 // process, must not go there.
 TEST(LibraryLookup, AWindowOfAnotherProcessIsNoLibrary) {
   const wchar_t* const CLASS = L"CorvaneForeignLibrary";
-  sim::OtherProcess other;
+  fixture::OtherProcess other;
   ASSERT_TRUE(other.Start(L"reliability_foreign_window.exe", CLASS));
   HWND foreign = FindWindowW(CLASS, nullptr);
   ASSERT_NE(nullptr, foreign);
   {
     PlayerRun run;
-    run.host.library.lookupAnswer = reinterpret_cast<LRESULT>(foreign);
+    run.host.options.misbehave.library.lookupAnswer = reinterpret_cast<LRESULT>(foreign);
     run.Set(L"options", long(LOAD));
     session::SetText(run.SettingsFile(), L"file_load", L"?genre = \"jazz\"");
     ASSERT_TRUE(run.Start());
@@ -195,7 +196,7 @@ TEST(SettingsFile, HoldsAnyPathThePlayerGives) {
   ASSERT_LT(longFile.size(), 520u);
   run.host.WriteFile(longFile, "[Winamp]\r\nvolume=200\r\n");
   ASSERT_TRUE(fixture::Exists(longFile)) << "the platform takes paths this long";
-  run.host.pathAnswers[1334] = longFile;
+  run.host.options.misbehave.pathAnswers[1334] = longFile;
   ASSERT_TRUE(run.Start());
   run.host.SendToMain(WM_CLOSE, 0, 0);
   run.End();
@@ -224,7 +225,7 @@ TEST(SettingsFile, AnEmptyFolderMeansNoPrivateFile) {
   {
     PlayerRun run;
     run.host.WriteFile(atRoot, rootBytes);
-    run.host.pathAnswers[1335] = L"";
+    run.host.options.misbehave.pathAnswers[1335] = L"";
     ASSERT_TRUE(run.Start());
     run.host.SendToMain(WM_CLOSE, 0, 0);
     EXPECT_EQ(L"2603", Key(run, L"options")) << "the player's INI holds the settings";

@@ -115,7 +115,7 @@ TEST(LanguagePack, HostileTextsAreCutOrEmptyWhereverShown) {
     SCOPED_TRACE(c.name);
     sim::HostOptions options;
     options.languagePackOnly = true;
-    options.languageUnterminated = c.unterminated;
+    options.misbehave.languageUnterminated = c.unterminated;
     if (c.given) {
       for (int id : LANGUAGE_TEXTS) options.languagePack[id] = c.text;
     }
@@ -202,45 +202,45 @@ void LibraryOf(sim::Host& host, int items) {
 void NothingEnqueued(sim::Host& host) { EXPECT_TRUE(host.enqueued.empty()); }
 
 const AnswerCase ANSWER_CASES[] = {
-    {"playlist length -1", [](sim::Host& h) { h.numberAnswers[124] = -1; }, 0, RESTORE, nullptr},
-    {"playlist length INT_MIN", [](sim::Host& h) { h.numberAnswers[124] = INT_MIN; }, 0, RESTORE, nullptr},
+    {"playlist length -1", [](sim::Host& h) { h.options.misbehave.numberAnswers[124] = -1; }, 0, RESTORE, nullptr},
+    {"playlist length INT_MIN", [](sim::Host& h) { h.options.misbehave.numberAnswers[124] = INT_MIN; }, 0, RESTORE, nullptr},
     {"playlist length and position INT_MAX",
-     [](sim::Host& h) { h.numberAnswers[124] = INT_MAX; h.numberAnswers[125] = INT_MAX; }, 0, RESTORE, nullptr},
-    {"position -7", [](sim::Host& h) { h.numberAnswers[125] = -7; }, 0, RESTORE, nullptr},
+     [](sim::Host& h) { h.options.misbehave.numberAnswers[124] = INT_MAX; h.options.misbehave.numberAnswers[125] = INT_MAX; }, 0, RESTORE, nullptr},
+    {"position -7", [](sim::Host& h) { h.options.misbehave.numberAnswers[125] = -7; }, 0, RESTORE, nullptr},
     {"play time negative, state unknown",
-     [](sim::Host& h) { h.numberAnswers[105] = -5; h.numberAnswers[104] = 77; }, 0, RESTORE, nullptr},
+     [](sim::Host& h) { h.options.misbehave.numberAnswers[105] = -5; h.options.misbehave.numberAnswers[104] = 77; }, 0, RESTORE, nullptr},
     {"no service manager (0)",
-     [](sim::Host& h) { h.options.overrideServiceManager = true; h.options.serviceManagerAnswer = 0; }, 1, RESTORE,
+     [](sim::Host& h) { h.options.misbehave.overrideServiceManager = true; h.options.misbehave.serviceManagerAnswer = 0; }, 1, RESTORE,
      nullptr},
     {"service manager 1",
-     [](sim::Host& h) { h.options.overrideServiceManager = true; h.options.serviceManagerAnswer = 1; }, 1, RESTORE,
+     [](sim::Host& h) { h.options.misbehave.overrideServiceManager = true; h.options.misbehave.serviceManagerAnswer = 1; }, 1, RESTORE,
      nullptr},
     {"a language service that answers nothing",
-     [](sim::Host& h) { h.options.unhandledServiceCodes = {10, 11, 30, 53}; }, 0, RESTORE, nullptr},
-    {"no language service", [](sim::Host& h) { h.options.unhandledServiceCodes = {300}; }, 0, RESTORE, nullptr},
-    {"library run answers 2", [](sim::Host& h) { LibraryOf(h, 3); h.library.runAnswer = 2; }, 0, LOAD_QUERY,
+     [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {10, 11, 30, 53}; }, 0, RESTORE, nullptr},
+    {"no language service", [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {300}; }, 0, RESTORE, nullptr},
+    {"library run answers 2", [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.runAnswer = 2; }, 0, LOAD_QUERY,
      NothingEnqueued},
     {"library items null with a count",
-     [](sim::Host& h) { LibraryOf(h, 3); h.library.nullItems = true; }, 0, LOAD_QUERY, NothingEnqueued},
+     [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.nullItems = true; }, 0, LOAD_QUERY, NothingEnqueued},
     {"library count negative",
-     [](sim::Host& h) { LibraryOf(h, 3); h.library.overrideCount = true; h.library.count = -5; }, 0, LOAD_QUERY,
+     [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.overrideCount = true; h.options.misbehave.library.count = -5; }, 0, LOAD_QUERY,
      NothingEnqueued},
-    {"library lookup answers a number", [](sim::Host& h) { LibraryOf(h, 3); h.library.lookupAnswer = 0x5066; }, 0,
+    {"library lookup answers a number", [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.lookupAnswer = 0x5066; }, 0,
      LOAD_QUERY, NothingEnqueued},
     {"library name registered in the player's range",
-     [](sim::Host& h) { LibraryOf(h, 3); h.registrationAnswers["LibraryGetWnd"] = 0; }, 0, LOAD_QUERY,
+     [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.registrationAnswers["LibraryGetWnd"] = 0; }, 0, LOAD_QUERY,
      NothingEnqueued},
     {"a title that fills its buffer with no terminator",
-     [](sim::Host& h) { LibraryOf(h, 2); h.titleUnterminated = true; }, 0, LOAD_QUERY,
+     [](sim::Host& h) { LibraryOf(h, 2); h.options.misbehave.titleUnterminated = true; }, 0, LOAD_QUERY,
      [](sim::Host& h) {
        ASSERT_EQ(2u, h.enqueued.size());
        for (const sim::EnqueuedEntry& e : h.enqueued) EXPECT_EQ(2047u, e.title.size());
      }},
-    {"an empty INI file answer", [](sim::Host& h) { h.pathAnswers[1334] = L""; }, 0, RESTORE, nullptr},
+    {"an empty INI file answer", [](sim::Host& h) { h.options.misbehave.pathAnswers[1334] = L""; }, 0, RESTORE, nullptr},
     {"an INI folder that does not exist",
      [](sim::Host& h) {
-       h.pathAnswers[1335] = L"C:\\no such folder";
-       h.pathAnswers[1334] = L"C:\\no such folder\\winamp.ini";
+       h.options.misbehave.pathAnswers[1335] = L"C:\\no such folder";
+       h.options.misbehave.pathAnswers[1334] = L"C:\\no such folder\\winamp.ini";
      },
      0, RESTORE, nullptr},
 };

@@ -81,7 +81,7 @@ TEST(Orders, InitialisationThatStoppedEarlyThenEverythingElse) {
       SCOPED_TRACE(std::string(stop.name) + (answer == IDYES ? ", uninstall yes" : ", uninstall no"));
       PlayerRun run;
       run.host.options.version = stop.version;
-      run.host.options.overrideServiceManager = stop.noServiceManager;
+      run.host.options.misbehave.overrideServiceManager = stop.noServiceManager;
       run.Set(L"options", long(RESTORE));
       run.Set(L"interval", 1);
       ASSERT_FALSE(run.Start());
@@ -188,8 +188,8 @@ TEST(Orders, SettingsFolderGoneWhileRunning) {
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::wstring file = folder + L"\\winamp.ini";
   run.host.WriteFile(file, "[Winamp]\r\nvolume=200\r\n");
-  run.host.pathAnswers[1335] = folder;
-  run.host.pathAnswers[1334] = file;
+  run.host.options.misbehave.pathAnswers[1335] = folder;
+  run.host.options.misbehave.pathAnswers[1334] = file;
   ASSERT_TRUE(run.Start());
   run.host.Pump();
   ASSERT_TRUE(DeleteFileW(file.c_str()));

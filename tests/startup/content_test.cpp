@@ -97,11 +97,11 @@ TEST_P(StartupContent, ReplacesThePlaylist) {
   host.player.position = 2;
   host.titleFormat = c.titleFormat;
   host.library.present = c.library.present;
-  host.library.runAnswer = c.library.runAnswer;
-  host.library.nullItems = c.library.nullItems;
-  host.library.overrideCount = c.library.overrideCount;
-  host.library.count = c.library.count;
-  host.library.lookupCodeOverride = c.library.lookupCode;
+  host.options.misbehave.library.runAnswer = c.library.runAnswer;
+  host.options.misbehave.library.nullItems = c.library.nullItems;
+  host.options.misbehave.library.overrideCount = c.library.overrideCount;
+  host.options.misbehave.library.count = c.library.count;
+  host.options.misbehave.library.lookupCode = c.library.lookupCode;
   host.library.results = RESULTS;
   WriteSaved(host, {LOAD, 0, 0, 0});
   SetText(host, L"file_load", c.fileLoad);

@@ -1,11 +1,13 @@
 // Pictures of windows for the demo and the documentation. The window is copied
 // from the screen: Wine's PrintWindow draws a dialog's background without its
 // controls, while the screen of the X server has everything once it is painted.
+#include "picture.h"
+
 #include <wincodec.h>
 
-#include "simhost.h"
+#include "host.h"
 
-namespace sim {
+namespace demo {
 namespace {
 
 const DWORD PAINT_TIME_MS = 300;
@@ -24,7 +26,7 @@ void BringOnScreen(HWND window) {
   UpdateWindow(top);
   RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   auto untilLater = [] { return false; };
-  if (Host* host = Current()) {
+  if (sim::Host* host = sim::Current()) {
     host->PumpUntil(untilLater, PAINT_TIME_MS);
   } else {
     DWORD start = GetTickCount();
@@ -126,4 +128,4 @@ bool SaveWindowPicture(HWND window, const std::wstring& pngPath) {
   return CaptureWindow(window, &picture) && SavePicture(picture, pngPath);
 }
 
-}  // namespace sim
+}  // namespace demo

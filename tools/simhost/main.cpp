@@ -4,7 +4,8 @@
 // call and message box of each step, and the Preferences tree.
 #include <cstdio>
 
-#include "demo.h"
+#include "report.h"
+#include "simhost.h"
 
 using namespace sim;
 
@@ -15,7 +16,8 @@ std::string FileName(const std::wstring& path) {
   return Narrow(slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
-// The name a page record holds: UTF-16 (code 1332) or the ANSI code page (332).
+// The name a page record holds: UTF-16 (code ADD_PAGE) or the ANSI code page
+// (ADD_PAGE_NARROW).
 std::string PageName(const PrefsPage& page) {
   const void* name = reinterpret_cast<const void* const*>(page.record)[3];
   if (!name) return std::string();
@@ -23,9 +25,7 @@ std::string PageName(const PrefsPage& page) {
   return static_cast<const char*>(name);
 }
 
-}  // namespace
-
-bool demo::AnyPlugin(const std::wstring& dll) {
+bool RunSession(const std::wstring& dll) {
   Host host;
   std::printf("#### %s in the simulated player (version 0x%X)\n", FileName(dll).c_str(),
               unsigned(host.options.version));
@@ -40,7 +40,7 @@ bool demo::AnyPlugin(const std::wstring& dll) {
   host.Pump();
   std::printf("  initialisation returned %d%s\n", result, result ? " (the player unloads such a plug-in)" : "");
   std::printf("  now listed as \"%s\"\n", host.descriptor->description ? host.descriptor->description : "");
-  demo::Show("initialisation", host);
+  PrintStep("initialisation", host);
   if (host.prefsPages.empty()) std::printf("  no Preferences page registered\n");
   for (const PrefsPage& page : host.prefsPages) {
     std::printf("  registered the Preferences page \"%s\" (tree item parameter %d)\n", PageName(page).c_str(),
@@ -53,13 +53,13 @@ bool demo::AnyPlugin(const std::wstring& dll) {
 
   host.Config();
   host.Pump();
-  demo::Show("configuration", host);
+  PrintStep("configuration", host);
   if (host.prefsDialog) {
-    demo::PrintTree(host);
-    demo::PrintPage(host);
+    PrintPrefsTree(host);
+    PrintPrefsPage(host);
     host.ClosePrefs();
     host.Pump();
-    demo::Show("the user closes the Preferences", host);
+    PrintStep("the user closes the Preferences", host);
   } else {
     std::printf("  configuration opened no Preferences dialog\n");
   }
@@ -67,6 +67,18 @@ bool demo::AnyPlugin(const std::wstring& dll) {
   host.SendToMain(WM_CLOSE, 0, 0);
   host.Quit();
   host.Unload();
-  demo::Show("close and quit", host);
+  PrintStep("close and quit", host);
   return true;
+}
+
+}  // namespace
+
+// simhost.exe plug-in.dll: one session of any general-purpose plug-in. Ends with
+// 1 when the player cannot use the DLL, 2 when none is named.
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 2) {
+    std::printf("usage: simhost.exe plug-in.dll\n");
+    return 2;
+  }
+  return RunSession(argv[1]) ? 0 : 1;
 }

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "session.h"
+
 namespace options_test {
 namespace {
 
@@ -148,7 +150,8 @@ void OptionsPage::Set(const wchar_t* key, long value) { Set(key, std::to_wstring
 
 ::testing::AssertionResult OptionsPage::Open(Tab tab) {
   Set(L"wa_cur_page", long(tab));
-  if (!host.Load(sim::PluginPath())) return ::testing::AssertionFailure() << "gen_corvane.dll did not load";
+  ::testing::AssertionResult loaded = session::Load(host);
+  if (!loaded) return loaded;
   loaded_ = true;
   if (host.Init() != 0) return ::testing::AssertionFailure() << "init failed";
   host.Pump();

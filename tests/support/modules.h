@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "prefs/prefs.h"
+#include "session.h"
 #include "simhost.h"
 #include "user_plugin.h"
 
 namespace prefs_test {
-
-inline std::wstring BesideProgram(const wchar_t* file) {
-  std::wstring path = sim::PluginPath();
-  return path.substr(0, path.find_last_of(L'\\') + 1) + file;
-}
 
 enum class Order { CorvaneFirst, UserFirst };
 inline const char* OrderName(Order order) { return order == Order::CorvaneFirst ? "corvane first" : "user first"; }
@@ -39,15 +35,10 @@ class Modules {
   UserModule user;
 
   // Loads and initialises the real plug-in.
-  ::testing::AssertionResult StartCorvane() {
-    if (!host.Load(sim::PluginPath())) return ::testing::AssertionFailure() << "gen_corvane.dll did not load";
-    int result = host.Init();
-    if (result != 0) return ::testing::AssertionFailure() << "init returned " << result;
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult StartCorvane() { return session::Start(host); }
   // Loads the user plug-in; `init` also runs its initialisation, which registers its pages.
   ::testing::AssertionResult StartUser(bool init = true) {
-    user.plugin = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
+    user.plugin = host.LoadPlugin(sim::BesideProgram(USER_PLUGIN_FILE));
     if (!user.plugin) return ::testing::AssertionFailure() << "the user plug-in did not load";
     HMODULE m = user.plugin->module;
     user.state = reinterpret_cast<UserStateRoutine>(GetProcAddress(m, USER_STATE_EXPORT))();

@@ -41,11 +41,18 @@ inline void FillPlaylist(sim::Host& host, int entries, const wchar_t* extension 
   }
 }
 
-// Loads a fresh copy of the DLL (its module state starts clean) and initialises it.
+// Loads a fresh copy of gen_corvane.dll into the player: the DLL beside the
+// test program, whose module state starts clean when the previous copy was
+// unloaded. Every test starts the plug-in through these two.
+inline ::testing::AssertionResult Load(sim::Host& host) {
+  if (host.Load(sim::PluginPath())) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << (host.loadErrors.empty() ? "load failed" : host.loadErrors[0]);
+}
+
+// Loads a fresh copy and initialises it, as the player starts a plug-in.
 inline ::testing::AssertionResult Start(sim::Host& host) {
-  if (!host.Load(sim::PluginPath())) {
-    return ::testing::AssertionFailure() << (host.loadErrors.empty() ? "load failed" : host.loadErrors[0]);
-  }
+  ::testing::AssertionResult loaded = Load(host);
+  if (!loaded) return loaded;
   int result = host.Init();
   if (result != 0) return ::testing::AssertionFailure() << "init returned " << result;
   return ::testing::AssertionSuccess();

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "base/host_codes.h"
+#include "codes.h"
 #include "session.h"
 
 namespace run {
@@ -12,7 +12,7 @@ PlayerRun* active;
 const char* CloseTypeName(UINT message, LPARAM lParam) {
   if (message == WM_CLOSE) return "close";
   if (message == WM_ENDSESSION) return "end session";
-  if (message == WM_USER && lParam == HC_RESTART) return "restart";
+  if (message == WM_USER && lParam == sim::code::RESTART_PLAYER) return "restart";
   return nullptr;
 }
 }  // namespace
@@ -20,7 +20,7 @@ const char* CloseTypeName(UINT message, LPARAM lParam) {
 const char* const PLAYER_INI = "[Winamp]\r\nvolume=200\r\nshuffle=0\r\n[gen_other]\r\nkey=value\r\n";
 
 const Message CLOSE = {"close", WM_CLOSE, 0, 0};
-const Message RESTART = {"restart", WM_USER, 0, HC_RESTART};
+const Message RESTART = {"restart", WM_USER, 0, sim::code::RESTART_PLAYER};
 const Message SESSION_ENDING = {"end session", WM_ENDSESSION, 1, 0};
 const Message SESSION_NOT_ENDING = {"end session", WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF)};
 

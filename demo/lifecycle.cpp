@@ -29,7 +29,7 @@ void OldPlayer(const std::wstring& dll) {
   int result = host.Init();
   host.Pump();
   std::printf("  initialisation returned %d (stopped early)\n", result);
-  demo::Show("initialisation", host);
+  PrintStep("initialisation", host);
   host.Unload();
 }
 
@@ -43,14 +43,14 @@ void CurrentPlayer(const std::wstring& dll, const char* heading, const HostOptio
   host.Pump();
   std::printf("  initialisation returned %d\n", result);
   PrintDescription(host);
-  demo::Show("initialisation", host);
+  PrintStep("initialisation", host);
   host.Config();
   host.Pump();
-  demo::Show("configuration", host);
+  PrintStep("configuration", host);
   host.SendToMain(WM_CLOSE, 0, 0);
   host.Quit();
   host.Unload();
-  demo::Show("close and quit", host);
+  PrintStep("close and quit", host);
 }
 
 void UninstallQuestion(const std::wstring& dll, const char* heading, const HostOptions& options, int answer) {
@@ -64,7 +64,7 @@ void UninstallQuestion(const std::wstring& dll, const char* heading, const HostO
   host.serviceCalls.clear();
   host.boxAnswer = answer;
   host.Uninstall(host.mainWindow);
-  demo::Show("uninstall", host);
+  PrintStep("uninstall", host);
   std::printf("  the player's INI file afterwards:\n");
   std::string text = host.ReadFile(host.iniFile);
   std::printf("      | ");

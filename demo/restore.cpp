@@ -64,7 +64,7 @@ void demo::Restore(const std::wstring& dll) {
     WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(USER_OPTIONS).c_str(), host.iniFile.c_str());
     std::printf("\n== first start: a player with %d entries, stopped\n", int(host.player.playlist.size()));
     if (!Start(host, dll)) return;
-    Show("first start (delayed autoplay)", host);
+    PrintStep("first start (delayed autoplay)", host);
     Status("after the first start", host);
 
     // The user picks the fourth entry, listens for a while and pauses.
@@ -75,7 +75,7 @@ void demo::Restore(const std::wstring& dll) {
     host.ClearLog();
     Status("when the user closes it", host);
     Stop(host);
-    Show("close mid-entry and quit", host);
+    PrintStep("close mid-entry and quit", host);
     SavedKeys(host);
     iniBytes = host.ReadFile(host.iniFile);
   }
@@ -87,7 +87,7 @@ void demo::Restore(const std::wstring& dll) {
     host.player.position = 3;
     std::printf("\n== second start: the player reopens its playlist at entry 4, stopped\n");
     if (!Start(host, dll)) return;
-    Show("second start (restore)", host);
+    PrintStep("second start (restore)", host);
     Status("after the second start", host);
     Stop(host);
   }
@@ -102,7 +102,7 @@ void demo::Restore(const std::wstring& dll) {
     WritePrivateProfileStringW(L"Corvane", L"use_atf", L"1", host.iniFile.c_str());
     std::printf("\n== a start that loads the media library's query \"genre = \\\"ambient\\\"\"\n");
     if (!Start(host, dll)) return;
-    Show("start with load on start", host);
+    PrintStep("start with load on start", host);
     for (const EnqueuedEntry& e : host.enqueued) {
       std::printf("  added \"%s\" titled \"%s\", %d s\n", Narrow(e.file).c_str(), Narrow(e.title).c_str(), e.length);
     }

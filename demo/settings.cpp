@@ -63,7 +63,7 @@ void Session(const std::wstring& dll, bool privateFile) {
               Narrow(privatePath).c_str(), privateFile ? "exists" : "absent");
 
   bool ticked = host.PumpUntil([&] { return host.CountRequests(120) > 0; }, 5000);
-  demo::Show(ticked ? "first periodic save (interval 1 s)" : "no periodic save within 5 s", host);
+  PrintStep(ticked ? "first periodic save (interval 1 s)" : "no periodic save within 5 s", host);
   PrintSection("winamp.ini ", host.iniFile);
   const bool privateWritten = PrintSection("corvane.ini", privatePath) != 0;
   std::printf("  settings file the plug-in chose: %s\n",
@@ -77,7 +77,7 @@ void Session(const std::wstring& dll, bool privateFile) {
   const std::string beforeClose = host.ReadFile(chosen);
   host.SendToMain(WM_CLOSE, 0, 0);
   host.Pump();
-  demo::Show("WM_CLOSE with the player on entry 2 at 1:02, playing", host);
+  PrintStep("WM_CLOSE with the player on entry 2 at 1:02, playing", host);
   std::printf(host.ReadFile(chosen) != beforeClose
                   ? "  the close captured the player's state and wrote:\n"
                   : "  the close left the file as the last periodic save wrote it:\n");

@@ -51,7 +51,7 @@ TEST(ServiceObjects, DispatchIsThiscall) {
   HostOptions options;
   options.languagePack = {{34, L"pack %s"}};
   Host host(options);
-  void* manager = host.serviceManagerObject();
+  void* manager = sim::ServiceManagerObject();
   int left = -1;
 
   GUID guid = LANG_SERVICE_ID;
@@ -96,9 +96,9 @@ TEST(ServiceObjects, DispatchIsThiscall) {
 TEST(ServiceObjects, SwitchedOffCodesAreNotHandled) {
   for (int code : {50, 300}) {
     HostOptions options;
-    options.unhandledServiceCodes = {code};
+    options.misbehave.unhandledServiceCodes = {code};
     Host host(options);
-    void* manager = host.serviceManagerObject();
+    void* manager = sim::ServiceManagerObject();
     GUID guid = LANG_SERVICE_ID;
     void* params[] = {&guid};
     void* factory = nullptr;

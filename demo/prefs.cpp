@@ -2,12 +2,14 @@
 // plug-in's page, on the tab it showed last, filled from the settings a previous
 // run left; the user switches tabs and asks for the help text; the quit keeps the
 // tab for next time. Pictures of the dialog are saved beside the build.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 
 #include "demo.h"
-
-#include <commctrl.h>
+#include "picture.h"
 
 using namespace sim;
 
@@ -82,56 +84,12 @@ HWND TabDialogOf(const Host& host) {
 
 void Picture(HWND window, const char* what, const wchar_t* file) {
   std::wstring path = BuildFolder() + L"\\" + file;
-  if (SaveWindowPicture(window, path)) std::printf("  picture of %s saved as %s\n", what, ShownPath(path).c_str());
+  bool saved = demo::SaveWindowPicture(window, path);
+  if (saved) std::printf("  picture of %s saved as %s\n", what, ShownPath(path).c_str());
   else std::printf("  the picture of %s could not be saved\n", what);
 }
 
 }  // namespace
-
-void demo::PrintTree(const Host& host) {
-  std::printf("  the Preferences tree:\n");
-  HTREEITEM selected = TreeView_GetSelection(host.PrefsTree());
-  for (const PrefsTreeItem& item : host.PrefsTreeItems()) {
-    std::printf("    %*s%s%s\n", item.depth * 2, "", Narrow(item.text).c_str(),
-                item.item == selected ? "   <- selected" : "");
-  }
-}
-
-// The page on screen: its tabs, the one selected, and the dialog under it.
-void demo::PrintPage(const Host& host) {
-  HWND page = host.pageDialog;
-  if (!page) {
-    std::printf("  no page is shown\n");
-    return;
-  }
-  HWND tabs = FindWindowExW(page, nullptr, WC_TABCONTROLW, nullptr);
-  int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
-  int selected = int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
-  std::printf("  the page shows %d tabs:", count);
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[128] = {};
-    TCITEMW item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 128;
-    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
-    std::printf(" \"%s\"%s", Narrow(text).c_str(), i == selected ? " (selected)" : "");
-  }
-  std::printf("\n");
-  // The tab's dialog is the page's other child.
-  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (child == tabs) continue;
-    std::printf("  under the tabs: a dialog with %s", IsWindowVisible(child) ? "these controls:" : "(hidden)");
-    int shown = 0;
-    for (HWND c = GetWindow(child, GW_CHILD); c && shown < 3; c = GetWindow(c, GW_HWNDNEXT)) {
-      std::string text = TextOf(c);
-      if (text.empty()) continue;
-      std::printf("%s \"%s\"", shown ? "," : "", text.c_str());
-      ++shown;
-    }
-    std::printf(", ...\n");
-  }
-}
 
 void demo::Preferences(const std::wstring& dll) {
   Host host;
@@ -163,9 +121,9 @@ void demo::Preferences(const std::wstring& dll) {
 
   host.Config();
   host.Pump();
-  demo::Show("configuration opens the Preferences at the page", host);
-  PrintTree(host);
-  PrintPage(host);
+  PrintStep("configuration opens the Preferences at the page", host);
+  PrintPrefsTree(host);
+  PrintPrefsPage(host);
   std::printf("  the tab shows:\n");
   PrintTabControls(TabDialogOf(host));
   Picture(host.PrefsTree(), "the Preferences tree", L"prefs-tree.png");
@@ -174,7 +132,7 @@ void demo::Preferences(const std::wstring& dll) {
   std::printf("\n  the user clicks \"Extra Options\"\n");
   ClickTab(FindWindowExW(host.pageDialog, nullptr, WC_TABCONTROLW, nullptr), 1);
   host.Pump();
-  PrintPage(host);
+  PrintPrefsPage(host);
   std::printf("  the tab shows:\n");
   PrintTabControls(TabDialogOf(host));
   std::printf("  and below them:\n");
@@ -184,13 +142,13 @@ void demo::Preferences(const std::wstring& dll) {
   host.ClearLog();
   host.serviceCalls.clear();
   SendMessageW(GetDlgItem(TabDialogOf(host), 1027), BM_CLICK, 0, 0);
-  demo::Show("the user clicks \"?\" beside the load-on-start entry", host);
+  PrintStep("the user clicks \"?\" beside the load-on-start entry", host);
 
   host.ClosePrefs();
   host.SendToMain(WM_CLOSE, 0, 0);
   host.Quit();
   host.Unload();
-  demo::Show("close and quit", host);
+  PrintStep("close and quit", host);
   std::printf("  the tab kept for next time: wa_cur_page=%s\n",
               Narrow(host.ReadIni(host.iniFile, L"Corvane", L"wa_cur_page")).c_str());
 }

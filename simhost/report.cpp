@@ -1,11 +1,13 @@
-// A session in the simulated player with the real plug-in: what the plug-in asks
-// of the player, and what the user would see.
+#include "report.h"
+
+#include <commctrl.h>
+
 #include <cstdio>
+#include <string>
 
-#include "demo.h"
+#include "helpers.h"
 
-using namespace sim;
-
+namespace sim {
 namespace {
 
 std::string DescribeBoxStyle(UINT style) {
@@ -40,10 +42,11 @@ void PrintBoxText(const std::wstring& text) {
   std::printf("\n");
 }
 
+std::string TextOf(HWND window) { return Narrow(WindowText(window)); }
+
 }  // namespace
 
-namespace demo {
-void Show(const char* title, Host& host) {
+void PrintStep(const char* title, Host& host) {
   std::printf("\n== %s\n", title);
   if (!host.log.empty()) std::printf("  requests to the player:\n");
   for (const Request& r : host.log) std::printf("    %s\n", DescribeRequest(r, &host).c_str());
@@ -63,21 +66,49 @@ void Show(const char* title, Host& host) {
   host.serviceCalls.clear();
   host.boxes.clear();
 }
-}  // namespace demo
 
-// simhost.exe [--session] [plug-in DLL]: the demo scenarios for gen_corvane.dll
-// (the default), one plain session for any other general-purpose plug-in, or for
-// gen_corvane.dll too with --session. Ends with 1 when the player cannot use the DLL.
-int wmain(int argc, wchar_t** argv) {
-  bool session = argc > 1 && lstrcmpiW(argv[1], L"--session") == 0;
-  int first = session ? 2 : 1;
-  std::wstring dll = argc > first ? argv[first] : PluginPath();
-  size_t slash = dll.find_last_of(L"\\/");
-  std::wstring file = slash == std::wstring::npos ? dll : dll.substr(slash + 1);
-  if (session || lstrcmpiW(file.c_str(), L"gen_corvane.dll") != 0) return demo::AnyPlugin(dll) ? 0 : 1;
-  demo::Lifecycle(dll);
-  demo::Settings(dll);
-  demo::Restore(dll);
-  demo::Preferences(dll);
-  return 0;
+void PrintPrefsTree(const Host& host) {
+  std::printf("  the Preferences tree:\n");
+  HTREEITEM selected = TreeView_GetSelection(host.PrefsTree());
+  for (const PrefsTreeItem& item : host.PrefsTreeItems()) {
+    std::printf("    %*s%s%s\n", item.depth * 2, "", Narrow(item.text).c_str(),
+                item.item == selected ? "   <- selected" : "");
+  }
 }
+
+void PrintPrefsPage(const Host& host) {
+  HWND page = host.pageDialog;
+  if (!page) {
+    std::printf("  no page is shown\n");
+    return;
+  }
+  HWND tabs = FindWindowExW(page, nullptr, WC_TABCONTROLW, nullptr);
+  int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  int selected = int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+  std::printf("  the page shows %d tabs:", count);
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[128] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    std::printf(" \"%s\"%s", Narrow(text).c_str(), i == selected ? " (selected)" : "");
+  }
+  std::printf("\n");
+  // The tab's dialog is the page's other child.
+  for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (child == tabs) continue;
+    std::printf("  under the tabs: a dialog with %s", IsWindowVisible(child) ? "these controls:" : "(hidden)");
+    int shown = 0;
+    for (HWND c = GetWindow(child, GW_CHILD); c && shown < 3; c = GetWindow(c, GW_HWNDNEXT)) {
+      std::string text = TextOf(c);
+      if (text.empty()) continue;
+      std::printf("%s \"%s\"", shown ? "," : "", text.c_str());
+      ++shown;
+    }
+    std::printf(", ...\n");
+  }
+}
+
+}  // namespace sim

@@ -5,8 +5,10 @@
 #include <set>
 #include <string>
 
+#include "picture.h"
 #include "simhost.h"
 
+using namespace demo;
 using namespace sim;
 
 namespace {

@@ -1,17 +1,15 @@
-// A helper program started beside the test program, for what only another
-// process can show. The two agree on two named events: the helper sets the
-// first when it is ready, waits for the second, then answers by its exit code.
-#include "simhost.h"
+#include "other_process.h"
 
-namespace sim {
+#include "helpers.h"
+
+namespace fixture {
 
 bool OtherProcess::Start(const wchar_t* program, const std::wstring& arguments) {
   static unsigned serial;
   std::wstring name = L"corvane-other-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++serial);
   ready_ = CreateEventW(nullptr, TRUE, FALSE, (name + L"-ready").c_str());
   done_ = CreateEventW(nullptr, TRUE, FALSE, (name + L"-done").c_str());
-  std::wstring path = PluginPath();
-  path = path.substr(0, path.find_last_of(L'\\') + 1) + program;
+  std::wstring path = sim::BesideProgram(program);
   std::wstring command = L"\"" + path + L"\" " + name + L"-ready " + name + L"-done " + arguments;
   STARTUPINFOW startup = {sizeof startup};
   PROCESS_INFORMATION started = {};
@@ -44,4 +42,4 @@ OtherProcess::~OtherProcess() {
   if (done_) CloseHandle(done_);
 }
 
-}  // namespace sim
+}  // namespace fixture

@@ -1,0 +1,74 @@
+// The player's request codes, command ids and the media library's messages, as
+// the player knows them. Written on the player's side and never taken from the
+// plug-in's own list, so that the simulated player stays a check of the plug-in:
+// a wrong number on either side shows as a request the player does not know.
+#pragma once
+
+namespace sim {
+
+// WM_USER to the main window: lParam the code, wParam its argument.
+namespace code {
+enum Code : long {
+  GET_VERSION = 0,
+  CLEAR_PLAYLIST = 101,
+  GET_PLAY_STATE = 104,        // 0 stopped, 1 playing, 3 paused
+  GET_PLAY_TIME = 105,         // wParam 0: ms into the entry; 1: the entry's length in seconds
+  JUMP_TO_TIME = 106,          // wParam ms
+  SAVE_PLAYLIST = 120,
+  SET_LIST_POSITION = 121,     // wParam the index
+  VOLUME = 122,                // wParam ASK_VOLUME asks, any other value sets
+  GET_LIST_LENGTH = 124,
+  GET_LIST_POSITION = 125,
+  RESTART_PLAYER = 135,        // the player's own; a plug-in only watches it
+  GET_ENTRY_FILE = 214,        // wParam the index; answer UTF-16
+  GET_SHUFFLE = 250,
+  SET_SHUFFLE = 252,           // wParam 1 on, 0 off
+  GET_PLAYLIST_WINDOW = 260,   // wParam 1
+  FORMAT_TITLE = 298,          // wParam the 32-byte title request
+  ADD_PAGE_NARROW = 332,       // wParam a page record, its name in the ANSI code page
+  REMOVE_PAGE = 333,
+  GET_INI_FILE_NARROW = 334,
+  GET_INI_FOLDER_NARROW = 335,
+  OPEN_PREFS_AT_PAGE = 380,
+  ADD_ENTRY = 1100,            // wParam the 12-byte entry record
+  GET_FILE_TYPE_FILTER = 1292, // wParam 1
+  ADD_PAGE = 1332,             // as ADD_PAGE_NARROW with a UTF-16 name
+  GET_INI_FILE = 1334,
+  GET_INI_FOLDER = 1335,
+  SAVE_PLAYLIST_AND_SETTINGS = 3011,
+  GET_SERVICE_MANAGER = 3025,
+  REGISTER_NAME = 65536,       // wParam the name; answer a code of its own
+};
+const long ASK_VOLUME = -666;
+// The first code handed out for a registered name.
+const long FIRST_REGISTERED = 0x10100;
+}  // namespace code
+
+// WM_COMMAND ids: wParam the id, lParam 0.
+namespace command {
+enum Command : long {
+  PLAY = 40045,            // resumes when paused, starts the current entry when stopped
+  PAUSE = 40046,           // toggles
+  NEXT_ENTRY = 40048,      // a random one with shuffle on
+  START_OF_LIST = 40154,   // with shuffle on the player picks a random entry
+  RANDOMISE_LIST = 40212,  // to the playlist window
+};
+}  // namespace command
+
+// The media library's window takes this message: wParam the query record,
+// lParam one of the requests below.
+namespace library {
+const unsigned REQUEST_MESSAGE = 0x1400;
+enum Request : long {
+  RUN_QUERY = 0x1700,
+  FREE_QUERY = 0x1705,
+};
+}  // namespace library
+
+// What a code, a command or a library request asks for, in words; null for
+// one the player does not know.
+const char* RequestName(long code);
+const char* CommandName(long command);
+const char* LibraryRequestName(long request);
+
+}  // namespace sim

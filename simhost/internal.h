@@ -1,0 +1,23 @@
+// What the parts of the simulated player tell each other; no program or test
+// includes this.
+#pragma once
+#include <windows.h>
+
+namespace sim {
+class Host;
+namespace internal {
+
+// The Preferences dialog's codes: ADD_PAGE_NARROW, ADD_PAGE, REMOVE_PAGE and
+// OPEN_PREFS_AT_PAGE (prefs.cpp).
+LRESULT PrefsRequest(Host& host, int request, WPARAM wParam);
+// A window of the host is being destroyed, by whoever: the player forgets its
+// Preferences dialog or page dialog there.
+void WindowGoing(Host& host, HWND window);
+// The end of a host: what the Preferences dialog kept for it goes.
+void ForgetPrefs(const Host& host);
+
+// Code GET_FILE_TYPE_FILTER (filedialog.cpp).
+LRESULT HandOutFileTypeFilter(WPARAM wParam);
+
+}  // namespace internal
+}  // namespace sim

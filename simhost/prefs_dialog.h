@@ -1,0 +1,47 @@
+// What the player's Preferences dialog holds and shows: the pages plug-ins
+// register, the page dialogs it creates for them and its tree of items.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+namespace sim {
+
+// A page a plug-in registered (codes ADD_PAGE_NARROW and ADD_PAGE). The player
+// reads only the record's first 28 bytes.
+const size_t PAGE_RECORD_BYTES = 28;
+const int FIRST_PAGE_PARAMETER = 60;  // tree item parameters below belong to the player's own items
+struct PrefsPage {
+  const void* record;  // stays at its address until removed (code REMOVE_PAGE)
+  bool wide;           // code ADD_PAGE: the name is UTF-16, else in the ANSI code page
+  int parameter;       // FIRST_PAGE_PARAMETER + n for the host's n-th registration, never reused
+  HTREEITEM item;      // as inserted while the dialog is open, else 0
+};
+
+// One page dialog the player created, as it handed it over.
+struct PageShown {
+  HINSTANCE instance;
+  int dialogId;                   // the template id passed (low 16 bits of the record's)
+  DLGPROC dialogProc;
+  HWND parent;                    // the Preferences dialog
+  BYTE seen[PAGE_RECORD_BYTES];   // the copy of the record the creation parameter pointed at
+  const void* creationParameter;  // its address
+  int parameter;                  // the page's tree item parameter
+  HWND window;                    // what CreateDialogParamW returned
+};
+
+// An item of the Preferences tree as read back from the tree view.
+struct PrefsTreeItem {
+  HTREEITEM item;
+  HTREEITEM parent;  // 0 for a root item
+  int depth;         // 0 for a root item
+  LPARAM parameter;
+  std::wstring text;
+};
+
+// A click on a tab of a tab control, as the user makes it: the control selects
+// the tab and notifies its parent.
+void ClickTab(HWND tabControl, int tab);
+
+}  // namespace sim
