@@ -51,7 +51,7 @@ TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
 
     run.host.SendToMain(WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(run.host.mainWindow)) << "the player closed its window";
-    EXPECT_TRUE(LogMatches(run.host, {S(105), S(124), S(104)}));
+    EXPECT_TRUE(LogMatches(run.host, {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)}));
     // Track -1: the next start takes the player's own position.
     const std::vector<std::wstring> saved = SavedSection(A | R | RP | CL | WP, 95000, -1, 5);
     ASSERT_EQ(1u, run.arrivals.size());
@@ -107,8 +107,8 @@ TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
 
       run.host.SendToMain(c.first.message, c.first.wParam, c.first.lParam);
       std::vector<Row> asked;
-      if (c.captures) asked = {S(105), S(124), S(104)};
-      if (c.captures && (c.options & OOR)) asked.push_back(S(125));
+      if (c.captures) asked = {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)};
+      if (c.captures && (c.options & OOR)) asked.push_back(S(GET_LIST_POSITION));
       const size_t captureRequests = asked.size();
       if (c.first.message == WM_USER) asked.push_back(S(long(c.first.lParam)));  // the restart reaches the player
       EXPECT_TRUE(LogMatches(run.host, asked));
@@ -143,7 +143,7 @@ TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
         } else {
           // The session went on: the real close saves what the user did since.
           std::vector<Row> again;
-          if (c.captures) again = {S(105), S(124), S(104)};
+          if (c.captures) again = {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)};
           EXPECT_TRUE(LogMatches(run.host, again));
           EXPECT_EQ(c.captures ? L"12000" : L"-1", run.host.ReadIni(file, L"Corvane", L"time_pos"));
           EXPECT_EQ(c.captures ? L"6" : L"5", run.host.ReadIni(file, L"Corvane", L"length"));

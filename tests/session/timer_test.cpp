@@ -58,8 +58,8 @@ TEST(SaveTimer, TicksUntilTheCloseStopsIt) {
     run.host.player.position = 3;
     run.host.player.timeMs = 30000;
     run.host.player.state = 1;
-    const int saves = run.host.CountRequests(3011);
-    ASSERT_TRUE(run.host.PumpUntil([&] { return run.host.CountRequests(3011) > saves; }, WAIT_MS));
+    const int saves = run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS);
+    ASSERT_TRUE(run.host.PumpUntil([&] { return run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS) > saves; }, WAIT_MS));
     EXPECT_EQ(std::to_wstring(c.byTick.timePos), saved(L"time_pos"));
     EXPECT_EQ(std::to_wstring(c.byTick.track), saved(L"track"));
 
@@ -98,7 +98,7 @@ void RunTimersOnly(DWORD ms) {
 void WithoutTicks(sim::Host& host) {
   std::vector<sim::Request> kept;
   for (const sim::Request& r : host.log) {
-    if (!(r.message == WM_USER && r.lParam == 3011)) kept.push_back(r);
+    if (!(r.message == WM_USER && r.lParam == SAVE_PLAYLIST_AND_SETTINGS)) kept.push_back(r);
   }
   host.log = kept;
 }
@@ -118,16 +118,16 @@ TEST(DelayedAutoplay, TheTimerStartsWithStepZeroAndOnlyOnce) {
 
   RunTimersOnly(SILENCE_MS);
   EXPECT_EQ(0, run.watch.Ticks()) << "a timer ran before the delayed start";
-  EXPECT_EQ(0, run.host.CountRequests(3011));
+  EXPECT_EQ(0, run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS));
   EXPECT_EQ(before, run.Section());
   ASSERT_TRUE(StepQueued(run, 0));
 
   run.host.ClearLog();
   run.host.Pump();
   WithoutTicks(run.host);
-  EXPECT_TRUE(LogMatches(run.host, {P(STARTUP_CODE, 0), S(124), S(122, -666), S(122, 0), S(104), S(121, 0),
-                                    SC(40045), SC(40046), S(250), S(125), S(214, 0), P(106, -1), PC(40045),
-                                    P(122, 200)}));
+  EXPECT_TRUE(LogMatches(run.host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0),
+                                    SC(PLAY), SC(PAUSE), S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0), P(JUMP_TO_TIME, -1), PC(PLAY),
+                                    P(VOLUME, 200)}));
   ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() >= 1; }, WAIT_MS));
   ASSERT_EQ(1u, run.watch.Ids().size());
   const UINT_PTR timer = run.watch.Ids()[0];
@@ -138,14 +138,14 @@ TEST(DelayedAutoplay, TheTimerStartsWithStepZeroAndOnlyOnce) {
   run.host.SendToMain(WM_USER, 0, session::StartupCode(run.host));
   run.host.Pump();
   WithoutTicks(run.host);
-  EXPECT_TRUE(LogMatches(run.host, {S(124), S(122, -666), S(122, 0), S(104), S(250), S(125), S(214, 0),
-                                    S(STARTUP_CODE, 0), P(106, -1), PC(40045), P(122, 200)}));
+  EXPECT_TRUE(LogMatches(run.host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0),
+                                    S(STARTUP_CODE, 0), P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, 200)}));
   run.host.ClearLog();
   const int ticks = run.watch.Ticks();
   // Two timers of one period would both have ticked by the fourth tick.
   ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() >= ticks + 4; }, 3 * WAIT_MS));
   EXPECT_EQ(std::vector<UINT_PTR>{timer}, run.watch.Ids());
-  EXPECT_EQ(run.watch.Ticks() - ticks, run.host.CountRequests(3011)) << "one save a tick";
+  EXPECT_EQ(run.watch.Ticks() - ticks, run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS)) << "one save a tick";
   run.End();
 }
 

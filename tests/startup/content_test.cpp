@@ -45,45 +45,45 @@ struct Case {
 const std::vector<sim::MediaLibrary::Item> RESULTS = {
     {L"C:\\music\\one.mp3", 181}, {L"C:\\music\\two.ogg", -1}, {L"D:\\three.flac", 2400}};
 
-const std::vector<Row> LOOKUP = {S(65536, ANY), S(LOOKUP_CODE, -1)};
+const std::vector<Row> LOOKUP = {S(REGISTER_NAME, ANY), S(LOOKUP_CODE, -1)};
 std::vector<Row> Join(std::vector<Row> a, const std::vector<Row>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
 const Case CASES[] = {
-    {"a path goes in one add request", L"C:\\music\\set.m3u", 0, L"%f", NORMAL, {S(1100, ANY)},
+    {"a path goes in one add request", L"C:\\music\\set.m3u", 0, L"%f", NORMAL, {S(ADD_ENTRY, ANY)},
      {{L"C:\\music\\set.m3u", nullptr, 0}}, nullptr},
     {"an empty text only clears", L"", 0, L"%f", NORMAL, {}, {}, nullptr},
     {"a query without titles", L"?genre = \"jazz\"", 0, L"%f", NORMAL,
-     Join(LOOKUP, {SLib(0x1700), S(1100, ANY), S(1100, ANY), S(1100, ANY), SLib(0x1705)}),
+     Join(LOOKUP, {SLib(RUN_QUERY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), SLib(FREE_QUERY)}),
      {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
      L"genre = \"jazz\""},
     {"a query with titles from the player", L"? rock", 1, L"Title %f", NORMAL,
-     Join(LOOKUP, {SLib(0x1700), S(298, ANY), S(1100, ANY), S(298, ANY), S(1100, ANY), S(298, ANY), S(1100, ANY),
-                   SLib(0x1705)}),
+     Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
+                   SLib(FREE_QUERY)}),
      {{L"C:\\music\\one.mp3", L"Title one", 181}, {L"C:\\music\\two.ogg", L"Title two", -1},
       {L"D:\\three.flac", L"Title three", 2400}},
      L" rock"},
     {"a player that writes no title adds a null one", L"?x", 1, L"", NORMAL,
-     Join(LOOKUP, {SLib(0x1700), S(298, ANY), S(1100, ANY), S(298, ANY), S(1100, ANY), S(298, ANY), S(1100, ANY),
-                   SLib(0x1705)}),
+     Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
+                   SLib(FREE_QUERY)}),
      {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
      L"x"},
     {"\"?\" alone is an empty query", L"?", 0, L"%f", NORMAL,
-     Join(LOOKUP, {SLib(0x1700), S(1100, ANY), S(1100, ANY), S(1100, ANY), SLib(0x1705)}),
+     Join(LOOKUP, {SLib(RUN_QUERY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), SLib(FREE_QUERY)}),
      {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
      L""},
     {"a run answered 0 adds nothing", L"?x", 0, L"%f", {true, 0, false, false, 0, 0},
-     Join(LOOKUP, {SLib(0x1700), SLib(0x1705)}), {}, L"x"},
+     Join(LOOKUP, {SLib(RUN_QUERY), SLib(FREE_QUERY)}), {}, L"x"},
     {"a run answered 1 with null items adds nothing", L"?x", 1, L"%f", {true, 1, true, false, 0, 0},
-     Join(LOOKUP, {SLib(0x1700), SLib(0x1705)}), {}, L"x"},
+     Join(LOOKUP, {SLib(RUN_QUERY), SLib(FREE_QUERY)}), {}, L"x"},
     {"a run answered 1 with a negative count adds nothing", L"?x", 1, L"%f", {true, 1, false, true, -3, 0},
-     Join(LOOKUP, {SLib(0x1700), SLib(0x1705)}), {}, L"x"},
+     Join(LOOKUP, {SLib(RUN_QUERY), SLib(FREE_QUERY)}), {}, L"x"},
     {"no media library: the window is asked again for the free, the code is kept", L"?x", 0, L"%f",
      {false, 1, false, false, 0, 0}, Join(LOOKUP, {S(LOOKUP_CODE, -1)}), {}, nullptr},
     {"a lookup code of 65535 or lower is registered again and never sent", L"?x", 0, L"%f",
-     {true, 1, false, false, 0, 65535}, {S(65536, ANY), S(65536, ANY)}, {}, nullptr},
+     {true, 1, false, false, 0, 65535}, {S(REGISTER_NAME, ANY), S(REGISTER_NAME, ANY)}, {}, nullptr},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -110,9 +110,9 @@ TEST_P(StartupContent, ReplacesThePlaylist) {
   host.ClearLog();
   host.Pump();
 
-  std::vector<Row> want = {P(STARTUP_CODE, 0), S(124), S(122, -666), S(122, 0), S(101)};
+  std::vector<Row> want = {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(CLEAR_PLAYLIST)};
   want = Join(want, c.content);
-  want = Join(want, {S(124), S(125), S(214, 0), P(122, 200)});
+  want = Join(want, {S(GET_LIST_LENGTH), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0), P(VOLUME, 200)});
   EXPECT_TRUE(LogMatches(host, want));
 
   ASSERT_EQ(c.added.size(), host.enqueued.size());

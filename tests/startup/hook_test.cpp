@@ -21,7 +21,7 @@ const DWORD A = OPT_AUTOPLAY, R = OPT_RESTORE_POSITION, CL = OPT_CHECK_LENGTH, R
 std::vector<sim::Request> FromSequenceStart(const sim::Host& host) {
   for (size_t i = 1; i < host.log.size(); ++i) {
     const sim::Request& r = host.log[i];
-    if (r.message == WM_USER && r.lParam == 122 && int(r.wParam) == -666) {
+    if (r.message == WM_USER && r.lParam == VOLUME && long(r.wParam) == ASK_VOLUME) {
       return std::vector<sim::Request>(host.log.begin() + long(i) - 1, host.log.end());
     }
   }
@@ -39,8 +39,8 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.ClearLog();
 
   host.Pump();
-  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(124), S(122, -666), S(122, 0), S(104), S(121, 2), SC(40045),
-                                SC(40046), S(125), S(214, 2), P(106, 83000), PC(40045), P(122, 200)}));
+  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200)}));
   EXPECT_EQ(2, host.player.position);
   EXPECT_EQ(1, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
@@ -50,8 +50,8 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.player.state = 0;
   PostMessageW(host.mainWindow, WM_USER, 0, StartupCode(host));
   host.Pump();
-  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(124), S(122, -666), S(122, 0), S(104), S(121, 2), SC(40045),
-                                SC(40046), S(125), S(214, 2), P(106, 83000), PC(40045), P(122, 200)}));
+  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200)}));
   host.Quit();
 }
 
@@ -62,9 +62,9 @@ TEST(DelayedStart, WmaEntryChainsTheRepeatedSeek) {
   ASSERT_TRUE(Start(host));
   host.ClearLog();
   host.Pump();
-  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(124), S(122, -666), S(122, 0), S(104), S(121, 2), SC(40045),
-                                SC(40046), S(125), S(214, 2), P(106, 83000), PC(40045), P(122, 200),
-                                P(STARTUP_CODE, 1), S(124), P(106, 83000), P(STARTUP_CODE, 2)}));
+  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200),
+                                P(STARTUP_CODE, 1), S(GET_LIST_LENGTH), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   host.Quit();
 }
 
@@ -76,9 +76,9 @@ TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
   host.Pump();
   std::vector<sim::Request> tail = FromSequenceStart(host);
   host.log = tail;
-  EXPECT_TRUE(LogMatches(host, {S(124), S(122, -666), S(122, 0), S(104), S(121, 2), SC(40045), SC(40046), S(125),
-                                S(214, 2), P(106, 83000), PC(40045), P(122, 200), P(STARTUP_CODE, 1), S(124),
-                                P(106, 83000), P(STARTUP_CODE, 2)}));
+  EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY), SC(PAUSE), S(GET_LIST_POSITION),
+                                S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200), P(STARTUP_CODE, 1), S(GET_LIST_LENGTH),
+                                P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   EXPECT_EQ(1, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
   host.Quit();
@@ -117,8 +117,8 @@ TEST(RepeatedSeek, RereadsTheLengthAndPostsItsOwnDecision) {
     host.ClearLog();
     EXPECT_EQ(0, host.SendToMain(WM_USER, 1, StartupCode(host)));
     host.Pump();
-    std::vector<Row> want = {S(124), S(STARTUP_CODE, 1)};
-    if (c.posts) want.push_back(P(106, c.saved.time_pos));
+    std::vector<Row> want = {S(GET_LIST_LENGTH), S(STARTUP_CODE, 1)};
+    if (c.posts) want.push_back(P(JUMP_TO_TIME, c.saved.time_pos));
     want.push_back(P(STARTUP_CODE, 2));
     EXPECT_TRUE(LogMatches(host, want));
     host.Quit();
@@ -138,7 +138,7 @@ TEST(RepeatedSeek, NegativeWaitIsNoWait) {
     host.ClearLog();
     host.SendToMain(WM_USER, 1, StartupCode(host));
     host.Pump();
-    EXPECT_TRUE(LogMatches(host, {S(124), S(STARTUP_CODE, 1), P(106, 83000), P(STARTUP_CODE, 2)}));
+    EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(STARTUP_CODE, 1), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
     host.Quit();
   }
 }
@@ -185,11 +185,11 @@ TEST(StartOfList, PlaysTheFirstEntryWithShuffleOn) {
     host.player.shuffle = c.shuffle;
     host.ClearLog();
     EXPECT_EQ(0, host.SendToMain(WM_COMMAND, MAKEWPARAM(40154, c.highWord), 0));
-    std::vector<Row> want = {SC(40154)};
-    if (c.options & FORCE) want.push_back(S(250));
+    std::vector<Row> want = {SC(START_OF_LIST)};
+    if (c.options & FORCE) want.push_back(S(GET_SHUFFLE));
     if (c.overridden) {
-      want.push_back(S(121, 0));
-      want.push_back(SC(40045));
+      want.push_back(S(SET_LIST_POSITION, 0));
+      want.push_back(SC(PLAY));
     }
     EXPECT_TRUE(LogMatches(host, want));
     EXPECT_EQ(1, host.player.state);
@@ -284,7 +284,7 @@ TEST(Quit, RemovesTheHookAndTheModuleUnloads) {
   // The player's own procedure answers directly again.
   host.ClearLog();
   EXPECT_EQ(LRESULT(host.options.version), host.SendToMain(WM_USER, 0, 0));
-  EXPECT_TRUE(LogMatches(host, {S(0)}));
+  EXPECT_TRUE(LogMatches(host, {S(GET_VERSION)}));
 }
 
 TEST(Quit, AfterTheWindowIsGoneTheModuleStillUnloads) {

@@ -42,8 +42,8 @@ TEST(QuitUnderAnotherProcedure, LeavesTheChainAndKeepsTheModuleLoaded) {
   EXPECT_EQ(LRESULT(host.options.version), host.SendToMain(WM_USER, 0, 0));
   host.player.shuffle = true;
   host.player.position = 3;
-  EXPECT_EQ(0, host.SendToMain(WM_COMMAND, 40154, 0));
-  EXPECT_TRUE(LogMatches(host, {S(0), SC(40154), S(250), S(121, 0), SC(40045)}));
+  EXPECT_EQ(0, host.SendToMain(WM_COMMAND, START_OF_LIST, 0));
+  EXPECT_TRUE(LogMatches(host, {S(GET_VERSION), SC(START_OF_LIST), S(GET_SHUFFLE), S(SET_LIST_POSITION, 0), SC(PLAY)}));
   EXPECT_EQ(0, host.player.position);
   for (UINT message : {UINT(WM_NULL), UINT(WM_MOUSEMOVE), UINT(WM_APP)}) host.SendToMain(message, 0, 0);
   host.Pump();

@@ -16,7 +16,7 @@ const DWORD A = OPT_AUTOPLAY, R = OPT_RESTORE_POSITION, RP = OPT_RESTORE_PAUSED,
             SP = OPT_START_PAUSED, PNS = OPT_PLAY_IF_NOT_STOPPED, WS = OPT_WAS_STOPPED, SOL = OPT_START_OF_LIST,
             RL = OPT_RANDOMISE_LIST, LOS = OPT_LOAD_ON_START, OOR = OPT_ONLY_ON_RESTART;
 
-const long VOLUME = 200;
+const long PLAYER_VOLUME = 200;
 const long PICKED = -99;  // stands for the position the random pick reported
 
 struct PlayerSetup {
@@ -49,96 +49,96 @@ std::vector<Row> Join(std::vector<Row> a, const std::vector<Row>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-const std::vector<Row> START = {S(124), S(122, -666), S(122, 0)};
-const std::vector<Row> RESTORE_STOPPED = {S(104), S(121, 2), SC(40045), SC(40046)};
+const std::vector<Row> START = {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0)};
+const std::vector<Row> RESTORE_STOPPED = {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY), SC(PAUSE)};
 
 const Case CASES[] = {
     {"stopped player, position restored",
      A | R | CL, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, 83000), PC(40045), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 83000, false, A | R | CL, 2}},
     {"already playing: no selection, reshuffle and seek still apply",
      A | R | CL | RS, {83000, 2, 5}, {5, 1, 4, true}, L"",
-     Join(START, {S(104), S(250), S(252, 0), S(252, 1), P(106, 83000), PC(40045), P(122, VOLUME)}),
+     Join(START, {S(GET_PLAY_STATE), S(GET_SHUFFLE), S(SET_SHUFFLE, 0), S(SET_SHUFFLE, 1), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {4, 1, 83000, true, A | R | CL | RS, 2}},
     {"paused at the last save, paused state restored",
      A | R | RP | CL | WP, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, 83000), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), P(VOLUME, PLAYER_VOLUME)}),
      {2, 3, 83000, false, A | R | RP | CL, 2}},
     {"paused at the last save, paused state not restored",
      A | R | CL | WP, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, 83000), PC(40045), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 83000, false, A | R | CL, 2}},
     {"stopped at the last save, play only if not stopped",
      A | R | CL | PNS | WS, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(START, {P(122, VOLUME)}),
+     Join(START, {P(VOLUME, PLAYER_VOLUME)}),
      {0, 0, 0, false, A | R | CL | PNS, 2}},
     {"stopped at the last save without the option: restored, state bit cleared",
      A | R | CL | WS, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, 83000), PC(40045), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 83000, false, A | R | CL, 2}},
     {"empty list without open-if-empty",
      A | R | CL, {83000, 2, 0}, {0, 0, 0, false}, L"",
-     Join(START, {P(122, VOLUME)}),
+     Join(START, {P(VOLUME, PLAYER_VOLUME)}),
      {0, 0, 0, false, A | R | CL, 2}},
     {"empty list with open-if-empty: play is sent",
      A | OE, {0, 0, 0}, {0, 0, 0, false}, L"",
-     Join(START, {S(104), S(121, 0), SC(40045), P(122, VOLUME)}),
+     Join(START, {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {0, 0, 0, false, A | OE, 0}},
     {"empty list with open-if-empty: the length check fails for -1",
      A | R | CL | OE, {5000, 0, 0}, {0, 0, 0, false}, L"",
-     Join(START, {S(104), S(121, 0), SC(40045), SC(40046), P(122, VOLUME)}),
+     Join(START, {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), SC(PAUSE), P(VOLUME, PLAYER_VOLUME)}),
      {0, 0, 0, false, A | R | CL | OE, 0}},
     {"random file with shuffle off: shuffle on for one next, off again",
      A | RF, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(START, {S(250), S(252, 1), SC(40048), S(252, 0), S(125), S(104), S(121, PICKED), SC(40045),
-                  P(122, VOLUME)}),
+     Join(START, {S(GET_SHUFFLE), S(SET_SHUFFLE, 1), SC(NEXT_ENTRY), S(SET_SHUFFLE, 0), S(GET_LIST_POSITION), S(GET_PLAY_STATE), S(SET_LIST_POSITION, PICKED), SC(PLAY),
+                  P(VOLUME, PLAYER_VOLUME)}),
      {PICKED, 1, 0, false, A | RF, PICKED}},
     {"random file with shuffle already on",
      A | RF, {83000, 2, 5}, {5, 0, 0, true}, L"",
-     Join(START, {S(250), SC(40048), S(125), S(104), S(121, PICKED), SC(40045), P(122, VOLUME)}),
+     Join(START, {S(GET_SHUFFLE), SC(NEXT_ENTRY), S(GET_LIST_POSITION), S(GET_PLAY_STATE), S(SET_LIST_POSITION, PICKED), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {PICKED, 1, 0, true, A | RF, PICKED}},
     {"random file and start of list: the first entry wins, no seek",
      A | R | RF | SOL, {83000, 2, 5}, {5, 0, 3, false}, L"",
-     Join(START, {S(250), S(252, 1), SC(40048), S(252, 0), S(125), S(104), S(121, 0), SC(40045), SC(40046),
-                  P(122, VOLUME)}),
+     Join(START, {S(GET_SHUFFLE), S(SET_SHUFFLE, 1), SC(NEXT_ENTRY), S(SET_SHUFFLE, 0), S(GET_LIST_POSITION), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), SC(PAUSE),
+                  P(VOLUME, PLAYER_VOLUME)}),
      {0, 3, 0, false, A | R | RF | SOL, 0}},
     {"only on restart with nothing captured: content loaded, list randomised, volume back",
      A | R | OOR | RL | LOS | WP | WS, {83000, -2, 5}, {5, 0, 0, false}, L"C:\\music\\one.mp3",
-     Join(START, {S(101), S(1100, ANY), S(124), S(260, 1), SL(40212), P(122, VOLUME)}),
+     Join(START, {S(CLEAR_PLAYLIST), S(ADD_ENTRY, ANY), S(GET_LIST_LENGTH), S(GET_PLAYLIST_WINDOW, 1), SL(RANDOMISE_LIST), P(VOLUME, PLAYER_VOLUME)}),
      {0, 0, 0, false, A | R | OOR | RL | LOS | WP | WS, -2}},
     {"only on restart with a captured track restores it",
      A | R | OOR, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, 83000), PC(40045), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 83000, false, A | R | OOR, 2}},
     {"saved time 0: no jump, play still posted",
      A | R | CL, {0, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {PC(40045), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 0, false, A | R | CL, 2}},
     {"saved time -1 is posted unchanged",
      A | R, {-1, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, -1), PC(40045), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 0, false, A | R, 2}},
     {"length check failing: started and paused at the entry's start",
      A | R | CL, {83000, 2, 4}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(VOLUME, PLAYER_VOLUME)}),
      {2, 3, 0, false, A | R | CL, 2}},
     {"start paused with autoplay, no position",
      A | SP, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(START, {S(104), S(121, 2), SC(40045), S(104), SC(40046), S(104), P(122, VOLUME)}),
+     Join(START, {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY), S(GET_PLAY_STATE), SC(PAUSE), S(GET_PLAY_STATE), P(VOLUME, PLAYER_VOLUME)}),
      {2, 3, 0, false, A | SP, 2}},
     {"start paused without autoplay holds the play but does not pause",
      R | SP, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(106, 83000), P(122, VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), P(VOLUME, PLAYER_VOLUME)}),
      {2, 3, 83000, false, R | SP, 2}},
     {"neither autoplay nor position: nothing selected or played",
      CL, {83000, 2, 5}, {5, 0, 0, false}, L"",
-     Join(START, {P(122, VOLUME)}),
+     Join(START, {P(VOLUME, PLAYER_VOLUME)}),
      {0, 0, 0, false, CL, 2}},
     {"load on start replaces the list before the restore",
      A | R | CL | LOS, {1000, 0, 1}, {5, 0, 3, false}, L"C:\\music\\mix.m3u",
-     Join(START, {S(101), S(1100, ANY), S(124), S(104), S(121, 0), SC(40045), SC(40046), P(106, 1000),
-                  PC(40045), P(122, VOLUME)}),
+     Join(START, {S(CLEAR_PLAYLIST), S(ADD_ENTRY, ANY), S(GET_LIST_LENGTH), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), SC(PAUSE), P(JUMP_TO_TIME, 1000),
+                  PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {0, 1, 1000, false, A | R | CL | LOS, 0}},
 };
 
@@ -154,7 +154,7 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   host.player.state = c.player.state;
   host.player.position = c.player.position;
   host.player.shuffle = c.player.shuffle;
-  host.player.volume = int(VOLUME);
+  host.player.volume = int(PLAYER_VOLUME);
 
   SettingsRecord& s = Settings();
   s.OptionFlags = c.options;
@@ -185,7 +185,7 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   EXPECT_EQ(c.outcome.state, host.player.state);
   EXPECT_EQ(c.outcome.timeMs, host.player.timeMs);
   EXPECT_EQ(c.outcome.shuffle, host.player.shuffle);
-  EXPECT_EQ(int(VOLUME), host.player.volume);
+  EXPECT_EQ(int(PLAYER_VOLUME), host.player.volume);
   EXPECT_EQ(c.outcome.options, Settings().OptionFlags);
   EXPECT_EQ(resolve(c.outcome.track), Settings().SavedState.track);
 }
@@ -215,7 +215,7 @@ TEST(CurrentEntryWma, WholeExtensionWithoutRegardToCase) {
     host.player.position = c.name ? 1 : 2;  // 2 is past the end: code 214 answers null
     SCOPED_TRACE(c.name ? sim::Narrow(c.name) : "<null>");
     EXPECT_EQ(c.wma, IsCurrentEntryWma());
-    EXPECT_TRUE(LogMatches(host, {S(125), S(214, host.player.position)}));
+    EXPECT_TRUE(LogMatches(host, {S(GET_LIST_POSITION), S(GET_ENTRY_FILE, host.player.position)}));
   }
 }
 

@@ -1,5 +1,7 @@
 // Expected request sequences as data: one row per request the plug-in makes of
-// the simulated player, compared with the player's log as a whole.
+// the simulated player, compared with the player's log as a whole. Rows name
+// the player's codes and commands as the player does (S(GET_LIST_LENGTH),
+// SC(PLAY)), and a mismatch prints them by name.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +13,10 @@
 #include "simhost.h"
 
 namespace expect {
+
+using namespace sim::code;
+using namespace sim::command;
+using namespace sim::library;
 
 enum Kind { REQUEST, COMMAND, LIST_COMMAND, LIBRARY, OTHER };
 
@@ -55,21 +61,37 @@ inline Row RowOf(const sim::Host& host, const sim::Request& r) {
     kind = LIST_COMMAND;
     id = long(LOWORD(r.wParam));
     arg = long(r.lParam);
-  } else if (r.message == 0x1400) {
+  } else if (r.message == REQUEST_MESSAGE) {
     kind = LIBRARY;
     id = long(r.lParam);
   }
   return {r.via, kind, id, arg};
 }
 
-inline std::string Describe(const Row& row) {
-  static const char* kinds[] = {"code", "command", "list command", "library", "other"};
-  char text[96];
+// What a row's id stands for: the player's name of its code, command or library
+// request, or the name registered for it; the number when the player knows none.
+inline std::string NameOf(const sim::Host& host, const Row& row) {
+  const char* name = nullptr;
+  if (row.kind == REQUEST) name = sim::RequestName(row.id);
+  else if (row.kind == COMMAND || row.kind == LIST_COMMAND) name = sim::CommandName(row.id);
+  else if (row.kind == LIBRARY) name = sim::LibraryRequestName(row.id);
+  if (name) return name;
+  if (row.kind == REQUEST) {
+    for (const auto& entry : host.registeredNames) {
+      if (entry.second == row.id) return "code of \"" + entry.first + "\"";
+    }
+  }
+  return std::to_string(row.id);
+}
+
+inline std::string Describe(const sim::Host& host, const Row& row) {
+  static const char* kinds[] = {"", "command ", "list command ", "library ", "message "};
+  const char* via = row.via == sim::Via::Sent ? "sent" : "posted";
+  char text[128];
   if (row.arg == ANY || row.kind == COMMAND || row.kind == LIST_COMMAND || row.kind == LIBRARY) {
-    snprintf(text, sizeof text, "%s %s %ld", row.via == sim::Via::Sent ? "sent" : "posted", kinds[row.kind], row.id);
+    snprintf(text, sizeof text, "%s %s%s", via, kinds[row.kind], NameOf(host, row).c_str());
   } else {
-    snprintf(text, sizeof text, "%s %s %ld arg %ld", row.via == sim::Via::Sent ? "sent" : "posted", kinds[row.kind],
-             row.id, row.arg);
+    snprintf(text, sizeof text, "%s %s%s arg %ld", via, kinds[row.kind], NameOf(host, row).c_str(), row.arg);
   }
   return text;
 }
@@ -94,13 +116,13 @@ inline ::testing::AssertionResult LogMatches(const sim::Host& host, std::vector<
   if (same) return ::testing::AssertionSuccess();
   std::string table = undelivered ? "a posted request was not delivered\n" : "";
   char line[256];
-  snprintf(line, sizeof line, "   %-40s %s\n", "expected", "logged");
+  snprintf(line, sizeof line, "   %-44s %s\n", "expected", "logged");
   table += line;
   for (size_t i = 0; i < want.size() || i < got.size(); ++i) {
-    std::string w = i < want.size() ? Describe(want[i]) : "";
-    std::string g = i < got.size() ? Describe(got[i]) : "";
+    std::string w = i < want.size() ? Describe(host, want[i]) : "";
+    std::string g = i < got.size() ? Describe(host, got[i]) : "";
     bool ok = i < want.size() && i < got.size() && Same(want[i], got[i]);
-    snprintf(line, sizeof line, "%s %-40s %s\n", ok ? "  " : "!!", w.c_str(), g.c_str());
+    snprintf(line, sizeof line, "%s %-44s %s\n", ok ? "  " : "!!", w.c_str(), g.c_str());
     table += line;
   }
   return ::testing::AssertionFailure() << "\n" << table;
