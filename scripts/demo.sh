@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the plug-in and runs it inside the simulated player, printing what the
-# plug-in asks of the player and what the user would see; the pictures it takes
-# of the options page become the README's, in docs/.
+# Builds the plug-in and runs Corvane's demo (demo/) with it inside the simulated
+# player, printing what the plug-in asks of the player and what the user would
+# see; the pictures it takes of the options page become the README's, in docs/.
 set -eu
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,7 +11,7 @@ cmake --build --preset default
 # The README's pictures are the ones this run takes of the real dialogs.
 pictures="prefs-tree prefs-autoplay-options prefs-extra-options"
 for picture in $pictures; do rm -f "build/$picture.png"; done
-wine build/bin/simhost.exe build/bin/gen_corvane.dll "$@"
+wine build/bin/corvane_demo.exe build/bin/gen_corvane.dll "$@"
 mkdir -p docs
 for picture in $pictures; do cp "build/$picture.png" docs/; done
 echo
