@@ -39,7 +39,7 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     } else {
       host->log.push_back({Via::Sent, window, message, wParam, lParam, true});
     }
-    return host->Answer(window, message, wParam, lParam);
+    return internal::Answer(*host, window, message, wParam, lParam);
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }

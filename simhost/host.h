@@ -172,8 +172,6 @@ class Host {
   int CountLanguageCalls(int code, int id = -1) const;
   std::string LogText() const;
 
-  // Answers the player gives (also used by the demo for its own status lines).
-  LRESULT Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                        const wchar_t* missing = L"<missing>") const;
   void WriteFile(const std::wstring& path, const std::string& bytes) const;

@@ -7,6 +7,10 @@ namespace sim {
 class Host;
 namespace internal {
 
+// The player's answer to a request or command that reached one of its windows
+// (player.cpp).
+LRESULT Answer(Host& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The Preferences dialog's codes: ADD_PAGE_NARROW, ADD_PAGE, REMOVE_PAGE and
 // OPEN_PREFS_AT_PAGE (prefs.cpp).
 LRESULT PrefsRequest(Host& host, int request, WPARAM wParam);

@@ -107,8 +107,8 @@ const wchar_t* Player::CurrentFile() const {
   return ValidEntry(*this, position) ? playlist[position].c_str() : L"";
 }
 
-LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Player& p = player;
+LRESULT internal::Answer(Host& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Player& p = host.player;
   int count = int(p.playlist.size());
   if (message == WM_COMMAND) {
     switch (LOWORD(wParam)) {
@@ -133,7 +133,7 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         p.state = 1;
         break;
       case RANDOMISE_LIST:  // the current entry keeps playing
-        if (window != playlistWindow) break;
+        if (window != host.playlistWindow) break;
         for (int i = count - 1; i > 0; --i) {
           int j = NextRandom(p, i + 1);
           std::swap(p.playlist[i], p.playlist[j]);
@@ -144,9 +144,9 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return 0;
   }
-  if (message != WM_USER || window != mainWindow) return 0;
+  if (message != WM_USER || window != host.mainWindow) return 0;
 
-  const Misbehaviour& misbehave = options.misbehave;
+  const Misbehaviour& misbehave = host.options.misbehave;
   std::string& narrow = narrowScratch[scratchTurn];
   std::wstring& wide = wideScratch[scratchTurn];
   scratchTurn = (scratchTurn + 1) % 4;
@@ -162,7 +162,7 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto number = misbehave.numberAnswers.find(int(lParam));
   if (number != misbehave.numberAnswers.end()) return number->second;
   switch (lParam) {
-    case GET_VERSION: return LRESULT(options.version);
+    case GET_VERSION: return LRESULT(host.options.version);
     case CLEAR_PLAYLIST: p.playlist.clear(); p.position = 0; p.state = 0; p.timeMs = 0; return 0;
     case GET_PLAY_STATE: return p.state;
     case GET_PLAY_TIME:
@@ -188,17 +188,17 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return reinterpret_cast<LRESULT>(wide.c_str());
     case GET_SHUFFLE: return p.shuffle ? 1 : 0;
     case SET_SHUFFLE: p.shuffle = wParam != 0; return 0;
-    case GET_PLAYLIST_WINDOW: return reinterpret_cast<LRESULT>(playlistWindow);
-    case FORMAT_TITLE: FormatTitle(*this, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
+    case GET_PLAYLIST_WINDOW: return reinterpret_cast<LRESULT>(host.playlistWindow);
+    case FORMAT_TITLE: FormatTitle(host, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
     case ADD_PAGE_NARROW:
     case ADD_PAGE:
     case REMOVE_PAGE:
-    case OPEN_PREFS_AT_PAGE: return internal::PrefsRequest(*this, int(lParam), wParam);
-    case GET_INI_FILE_NARROW: narrow = Narrow(iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case GET_INI_FOLDER_NARROW: narrow = Narrow(iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case GET_INI_FILE: wide = iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
-    case GET_INI_FOLDER: wide = iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
-    case ADD_ENTRY: Enqueue(*this, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
+    case OPEN_PREFS_AT_PAGE: return internal::PrefsRequest(host, int(lParam), wParam);
+    case GET_INI_FILE_NARROW: narrow = Narrow(host.iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
+    case GET_INI_FOLDER_NARROW: narrow = Narrow(host.iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
+    case GET_INI_FILE: wide = host.iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
+    case GET_INI_FOLDER: wide = host.iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
+    case ADD_ENTRY: Enqueue(host, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
     case GET_FILE_TYPE_FILTER: return internal::HandOutFileTypeFilter(wParam);
     case SAVE_PLAYLIST_AND_SETTINGS: ++p.fullSaves; return 0;
     case GET_SERVICE_MANAGER:
@@ -207,22 +207,22 @@ LRESULT Host::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case REGISTER_NAME: {
       bool isWide = false;
       std::string name = NameOf(wParam, &isWide);
-      registrations.push_back({name, isWide});
+      host.registrations.push_back({name, isWide});
       auto forced = misbehave.registrationAnswers.find(name);
       if (forced != misbehave.registrationAnswers.end()) return forced->second;
       if (name == "LibraryGetWnd" && misbehave.library.lookupCode) return misbehave.library.lookupCode;
-      auto found = registeredNames.find(name);
-      if (found != registeredNames.end()) return found->second;
-      int handedOut = int(FIRST_REGISTERED) + int(registeredNames.size());
-      registeredNames[name] = handedOut;
+      auto found = host.registeredNames.find(name);
+      if (found != host.registeredNames.end()) return found->second;
+      int handedOut = int(FIRST_REGISTERED) + int(host.registeredNames.size());
+      host.registeredNames[name] = handedOut;
       return handedOut;
     }
   }
   // The media library answers its registered code with its window.
-  auto lookup = registeredNames.find("LibraryGetWnd");
-  if (lookup != registeredNames.end() && lParam == lookup->second && int(wParam) == -1) {
+  auto lookup = host.registeredNames.find("LibraryGetWnd");
+  if (lookup != host.registeredNames.end() && lParam == lookup->second && int(wParam) == -1) {
     if (misbehave.library.lookupAnswer) return misbehave.library.lookupAnswer;
-    return reinterpret_cast<LRESULT>(LibraryWindowFor(this));
+    return reinterpret_cast<LRESULT>(LibraryWindowFor(&host));
   }
   return 0;
 }
