@@ -18,7 +18,7 @@ TEST(HostInfo, VersionOnceAndPathsInThePlayersFormCut) {
   ASSERT_TRUE(host.Attach(reinterpret_cast<GeneralPurposeRecord*>(Descriptor()), GetModuleHandleW(nullptr)));
   EXPECT_EQ(version, GetHostVersion(host.mainWindow));
   EXPECT_EQ(version, GetHostVersion(host.mainWindow));
-  EXPECT_EQ(1, host.CountRequests(0));
+  EXPECT_EQ(1, host.CountRequests(sim::code::GET_VERSION));
 
   const std::wstring folder = host.iniDirectory;
   const std::wstring file = host.iniFile;

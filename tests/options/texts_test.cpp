@@ -123,8 +123,8 @@ TEST(Texts, BrowseStartsFromTheEntryOrEmptyForAQueryAndKeepsItWhenCancelled) {
 
     std::wstring now = c.choose ? chosen : start;
     EXPECT_EQ(now, page.Text(IDC_LOAD_TEXT));
-    ASSERT_EQ(1, page.host.CountRequests(1292));
-    EXPECT_EQ(1u, page.host.Requests(1292)[0].wParam);
+    ASSERT_EQ(1, page.host.CountRequests(sim::code::GET_FILE_TYPE_FILTER));
+    EXPECT_EQ(1u, page.host.Requests(sim::code::GET_FILE_TYPE_FILTER)[0].wParam);
     ASSERT_FALSE(sim::FileTypeFiltersHandedOut().empty());
     EXPECT_TRUE(sim::FileTypeFilterFreed(sim::FileTypeFiltersHandedOut().back()));
     page.ClosePlayer();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "session.h"
 #include "simhost.h"
 
 using namespace sim;
@@ -29,11 +30,6 @@ std::vector<int> RequestCodes(const Host& host) {
   }
   return codes;
 }
-
-// Loads a fresh copy of the DLL; FreeLibrary at the end of the previous case
-// has reset its module state.
-#define LOAD_PLUGIN(host) \
-  ASSERT_TRUE((host).Load(PluginPath())) << ((host).loadErrors.empty() ? "" : (host).loadErrors[0])
 
 void Finish(Host& host, int initResult) {
   host.Pump();
@@ -65,7 +61,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
     HostOptions options;
     options.version = c.version;
     Host host(options);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     int result = host.Init();
     EXPECT_EQ(c.result, result);
     if (c.refused) {
@@ -96,7 +92,7 @@ TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
     options.misbehave.overrideServiceManager = true;
     options.misbehave.serviceManagerAnswer = answer;
     Host host(options);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     const char* before = host.descriptor->description;
     EXPECT_EQ(1, host.Init());
     host.Pump();
@@ -110,7 +106,7 @@ TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
 
 TEST(ServiceManager, InitialisationAsksTheServicesInOrder) {
   Host host;
-  LOAD_PLUGIN(host);
+  ASSERT_TRUE(session::Load(host));
   int result = host.Init();
   EXPECT_EQ(0, result);
   const UINT_PTR module = reinterpret_cast<UINT_PTR>(host.module);
@@ -158,13 +154,13 @@ TEST(LanguageService, MissingServiceLeavesBuiltInTexts) {
     HostOptions options;
     options.misbehave.unhandledServiceCodes = c.unhandled;
     Host host(options);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     const char* before = host.descriptor->description;
     int result = host.Init();
     // Initialisation goes on: the name is registered and the settings file chosen.
     EXPECT_EQ(0, result);
     EXPECT_EQ(1u, host.registeredNames.count("corvane"));
-    EXPECT_EQ(1, host.CountRequests(1335));
+    EXPECT_EQ(1, host.CountRequests(sim::code::GET_INI_FOLDER));
     EXPECT_EQ(before, host.descriptor->description);
     EXPECT_STREQ(BUILTIN_DESCRIPTION, host.descriptor->description);
     for (const ServiceCall& call : host.serviceCalls) EXPECT_NE(ServiceKind::Language, call.object);
@@ -182,7 +178,7 @@ TEST(LanguageService, UnhandledLanguageStartGivesNoLanguageModule) {
   HostOptions options;
   options.misbehave.unhandledServiceCodes = {30};
   Host host(options);
-  LOAD_PLUGIN(host);
+  ASSERT_TRUE(session::Load(host));
   int result = host.Init();
   EXPECT_EQ(0, result);
   // Every string request then names no localised module and the plug-in's own.
@@ -225,7 +221,7 @@ TEST(Description, LocalisedFromStringThirtyFour) {
     options.languagePack = c.pack;
     options.misbehave.unhandledServiceCodes = c.unhandled;
     Host host(options);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     const char* builtIn = host.descriptor->description;
     EXPECT_STREQ(BUILTIN_DESCRIPTION, builtIn);
     int result = host.Init();
@@ -245,7 +241,7 @@ TEST(Description, NullNarrowTextFromTheLanguagePackKeepsBuiltIn) {
   HostOptions options;
   options.languagePackOnly = true;  // the pack has no string 34
   Host host(options);
-  LOAD_PLUGIN(host);
+  ASSERT_TRUE(session::Load(host));
   const char* builtIn = host.descriptor->description;
   int result = host.Init();
   EXPECT_EQ(0, result);
@@ -278,7 +274,7 @@ TEST(IniPaths, NarrowBelowWidePathVersionAndWideFromIt) {
     const std::wstring privateFile = host.iniDirectory + L"\\corvane.ini";
     host.WriteFile(host.iniFile, SETTINGS_TEXT);
     if (c.privateFile) host.WriteFile(privateFile, SETTINGS_TEXT);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     int result = host.Init();
     EXPECT_EQ(0, result);
     std::vector<int> paths;
@@ -287,7 +283,7 @@ TEST(IniPaths, NarrowBelowWidePathVersionAndWideFromIt) {
     }
     EXPECT_EQ(c.asked, paths);
     // Asked at the gate and needed again for both paths, the version is asked once.
-    EXPECT_EQ(1, host.CountRequests(0));
+    EXPECT_EQ(1, host.CountRequests(sim::code::GET_VERSION));
 
     // The paths arrived intact: Yes removes the section from the file it came from.
     host.boxAnswer = IDYES;
@@ -308,7 +304,7 @@ TEST(Uninstall, YesRemovesTheSectionNoLeavesTheFile) {
     SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
     Host host;
     host.WriteFile(host.iniFile, SETTINGS_TEXT);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     int result = host.Init();
     EXPECT_EQ(0, result);
     host.Pump();
@@ -332,7 +328,7 @@ TEST(Uninstall, YesRemovesTheSectionNoLeavesTheFile) {
 
 TEST(Uninstall, CaptionIsBuiltOnce) {
   Host host;
-  LOAD_PLUGIN(host);
+  ASSERT_TRUE(session::Load(host));
   int result = host.Init();
   host.boxAnswer = IDNO;
   host.Uninstall(host.mainWindow);
@@ -363,7 +359,7 @@ TEST(Uninstall, AfterAnEarlyStopStillAsksAndRemoves) {
     options.misbehave.overrideServiceManager = c.noServiceManager;
     Host host(options);
     host.WriteFile(host.iniFile, SETTINGS_TEXT);
-    LOAD_PLUGIN(host);
+    ASSERT_TRUE(session::Load(host));
     EXPECT_EQ(1, host.Init());
     host.boxes.clear();
     host.boxAnswer = IDYES;

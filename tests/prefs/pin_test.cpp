@@ -18,7 +18,7 @@ TEST(UserModule, WithPagesInALiveTableStaysLoadedForTheOwnersTeardown) {
   // The user's teardown removes nothing: its pages go with the owner's.
   m.host.ClearLog();
   m.user.plugin->Quit();
-  EXPECT_EQ(0, m.host.CountRequests(333));
+  EXPECT_EQ(0, m.host.CountRequests(sim::code::REMOVE_PAGE));
   EXPECT_EQ(table, m.Table());
   EXPECT_EQ(pages, table->pageCount);
 
@@ -28,7 +28,7 @@ TEST(UserModule, WithPagesInALiveTableStaysLoadedForTheOwnersTeardown) {
 
   state->notifyCount = 0;
   m.host.Quit();
-  EXPECT_EQ(pages, m.host.CountRequests(333));
+  EXPECT_EQ(pages, m.host.CountRequests(sim::code::REMOVE_PAGE));
   EXPECT_EQ(3, state->notifyCount) << "the owner told the user's three multi-tab pages their tab";
   EXPECT_EQ(nullptr, m.Table());
 }

@@ -31,7 +31,7 @@ TEST(Registration, RefusesOtherModulesBadArgumentsAndMakesNoTable) {
     ASSERT_TRUE(m.StartCorvane());
     EXPECT_EQ(-1, m.user.addPage(m.host.mainWindow, 210, L"Refused", c.tabCount, c.nullTabs));
     EXPECT_EQ(1, m.Table()->pageCount);
-    EXPECT_EQ(1, m.host.CountRequests(1332));
+    EXPECT_EQ(1, m.host.CountRequests(sim::code::ADD_PAGE));
     m.host.Quit();
   }
 }
@@ -56,9 +56,9 @@ TEST(Registration, WithoutAWindowToPublishOnThereIsNoTable) {
     m.user.setTabName(0, 0, L"Nothing");
     m.user.showTabs(0, PREFS_TABS_RELABEL);
     m.user.removePages(m.host.mainWindow);
-    EXPECT_EQ(0, m.host.CountRequests(1332));
-    EXPECT_EQ(0, m.host.CountRequests(380));
-    EXPECT_EQ(0, m.host.CountRequests(333));
+    EXPECT_EQ(0, m.host.CountRequests(sim::code::ADD_PAGE));
+    EXPECT_EQ(0, m.host.CountRequests(sim::code::OPEN_PREFS_AT_PAGE));
+    EXPECT_EQ(0, m.host.CountRequests(sim::code::REMOVE_PAGE));
   }
 }
 
@@ -105,8 +105,8 @@ TEST(Registration, AnOlderPlayerGetsTheNameInTheAnsiCodePage) {
   longName += std::wstring(300, L'z');
   int index = m.user.addPage(m.host.mainWindow, 210, longName.c_str(), 2, false);
   ASSERT_EQ(0, index);
-  EXPECT_EQ(1, m.host.CountRequests(332));
-  EXPECT_EQ(0, m.host.CountRequests(1332));
+  EXPECT_EQ(1, m.host.CountRequests(sim::code::ADD_PAGE_NARROW));
+  EXPECT_EQ(0, m.host.CountRequests(sim::code::ADD_PAGE));
   const char* stored = reinterpret_cast<const char*>(m.Page(index)->nameBuffer);
   EXPECT_EQ(190u, strlen(stored));
   EXPECT_EQ(0, memcmp("Caf\xE9 zzz", stored, 8));
@@ -159,7 +159,7 @@ TEST(Registration, AUserNeverUsesATableFreedByTheOwner) {
   m.user.removePages(m.host.mainWindow);
   EXPECT_EQ(0, trapCalls);
   EXPECT_EQ(nullptr, trapTabs[0].name);
-  EXPECT_EQ(0, m.host.CountRequests(380));
+  EXPECT_EQ(0, m.host.CountRequests(sim::code::OPEN_PREFS_AT_PAGE));
 
   // Its next registration attaches afresh: it becomes the owner of a new table.
   EXPECT_EQ(0, m.user.addPage(m.host.mainWindow, 210, L"Again", 2, false));

@@ -105,7 +105,7 @@ TEST(SavedTab, OnlyPagesWithSeveralTabsAreAskedAndTold) {
       EXPECT_EQ(tabs[k], told[k].lParam);
       EXPECT_EQ(m.UserPage(multi[k]), told[k].page);
     }
-    EXPECT_EQ(CORVANE_PAGE_COUNT + USER_PAGE_KINDS, m.host.CountRequests(333));
+    EXPECT_EQ(CORVANE_PAGE_COUNT + USER_PAGE_KINDS, m.host.CountRequests(sim::code::REMOVE_PAGE));
     EXPECT_LT(logBefore, m.host.log.size());
   }
 }
@@ -135,7 +135,7 @@ TEST(Teardown, OnlyTheOwnerRemovesAndItRemovesEverything) {
     m.host.ClearLog();
     if (userOwns) m.user.plugin->Quit();
     else m.host.Quit();
-    std::vector<sim::Request> removed = m.host.Requests(333);
+    std::vector<sim::Request> removed = m.host.Requests(sim::code::REMOVE_PAGE);
     ASSERT_EQ(records.size(), removed.size());
     for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i], (const void*)removed[i].wParam);
     EXPECT_EQ(nullptr, GetPropW(holder, PREFS_TABLE_PROPERTY));

@@ -196,7 +196,7 @@ TEST(SettingsFile, HoldsAnyPathThePlayerGives) {
   ASSERT_LT(longFile.size(), 520u);
   run.host.WriteFile(longFile, "[Winamp]\r\nvolume=200\r\n");
   ASSERT_TRUE(fixture::Exists(longFile)) << "the platform takes paths this long";
-  run.host.options.misbehave.pathAnswers[1334] = longFile;
+  run.host.options.misbehave.pathAnswers[sim::code::GET_INI_FILE] = longFile;
   ASSERT_TRUE(run.Start());
   run.host.SendToMain(WM_CLOSE, 0, 0);
   run.End();
@@ -225,7 +225,7 @@ TEST(SettingsFile, AnEmptyFolderMeansNoPrivateFile) {
   {
     PlayerRun run;
     run.host.WriteFile(atRoot, rootBytes);
-    run.host.options.misbehave.pathAnswers[1335] = L"";
+    run.host.options.misbehave.pathAnswers[sim::code::GET_INI_FOLDER] = L"";
     ASSERT_TRUE(run.Start());
     run.host.SendToMain(WM_CLOSE, 0, 0);
     EXPECT_EQ(L"2603", Key(run, L"options")) << "the player's INI holds the settings";

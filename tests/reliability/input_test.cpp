@@ -166,6 +166,8 @@ TEST(LanguagePack, HostileTextsAreCutOrEmptyWhereverShown) {
 
 namespace {
 
+using namespace sim::code;
+
 // The player's INI around the plug-in's section: the section in the middle, so
 // that a write that spilled would show in the one after it.
 const char* const PLAYER_SECTIONS_BEFORE = "[Winamp]\r\nvolume=200\r\nshuffle=0\r\n[gen_other]\r\nkey=value\r\n"
@@ -202,45 +204,87 @@ void LibraryOf(sim::Host& host, int items) {
 void NothingEnqueued(sim::Host& host) { EXPECT_TRUE(host.enqueued.empty()); }
 
 const AnswerCase ANSWER_CASES[] = {
-    {"playlist length -1", [](sim::Host& h) { h.options.misbehave.numberAnswers[124] = -1; }, 0, RESTORE, nullptr},
-    {"playlist length INT_MIN", [](sim::Host& h) { h.options.misbehave.numberAnswers[124] = INT_MIN; }, 0, RESTORE, nullptr},
+    {"playlist length -1", [](sim::Host& h) { h.options.misbehave.numberAnswers[GET_LIST_LENGTH] = -1; }, 0, RESTORE,
+     nullptr},
+    {"playlist length INT_MIN", [](sim::Host& h) { h.options.misbehave.numberAnswers[GET_LIST_LENGTH] = INT_MIN; }, 0,
+     RESTORE, nullptr},
     {"playlist length and position INT_MAX",
-     [](sim::Host& h) { h.options.misbehave.numberAnswers[124] = INT_MAX; h.options.misbehave.numberAnswers[125] = INT_MAX; }, 0, RESTORE, nullptr},
-    {"position -7", [](sim::Host& h) { h.options.misbehave.numberAnswers[125] = -7; }, 0, RESTORE, nullptr},
+     [](sim::Host& h) {
+       h.options.misbehave.numberAnswers[GET_LIST_LENGTH] = INT_MAX;
+       h.options.misbehave.numberAnswers[GET_LIST_POSITION] = INT_MAX;
+     },
+     0, RESTORE, nullptr},
+    {"position -7", [](sim::Host& h) { h.options.misbehave.numberAnswers[GET_LIST_POSITION] = -7; }, 0, RESTORE,
+     nullptr},
     {"play time negative, state unknown",
-     [](sim::Host& h) { h.options.misbehave.numberAnswers[105] = -5; h.options.misbehave.numberAnswers[104] = 77; }, 0, RESTORE, nullptr},
+     [](sim::Host& h) {
+       h.options.misbehave.numberAnswers[GET_PLAY_TIME] = -5;
+       h.options.misbehave.numberAnswers[GET_PLAY_STATE] = 77;
+     },
+     0, RESTORE, nullptr},
     {"no service manager (0)",
-     [](sim::Host& h) { h.options.misbehave.overrideServiceManager = true; h.options.misbehave.serviceManagerAnswer = 0; }, 1, RESTORE,
-     nullptr},
+     [](sim::Host& h) {
+       h.options.misbehave.overrideServiceManager = true;
+       h.options.misbehave.serviceManagerAnswer = 0;
+     },
+     1, RESTORE, nullptr},
     {"service manager 1",
-     [](sim::Host& h) { h.options.misbehave.overrideServiceManager = true; h.options.misbehave.serviceManagerAnswer = 1; }, 1, RESTORE,
-     nullptr},
+     [](sim::Host& h) {
+       h.options.misbehave.overrideServiceManager = true;
+       h.options.misbehave.serviceManagerAnswer = 1;
+     },
+     1, RESTORE, nullptr},
     {"a language service that answers nothing",
      [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {10, 11, 30, 53}; }, 0, RESTORE, nullptr},
-    {"no language service", [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {300}; }, 0, RESTORE, nullptr},
-    {"library run answers 2", [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.runAnswer = 2; }, 0, LOAD_QUERY,
-     NothingEnqueued},
+    {"no language service", [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {300}; }, 0, RESTORE,
+     nullptr},
+    {"library run answers 2",
+     [](sim::Host& h) {
+       LibraryOf(h, 3);
+       h.options.misbehave.library.runAnswer = 2;
+     },
+     0, LOAD_QUERY, NothingEnqueued},
     {"library items null with a count",
-     [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.nullItems = true; }, 0, LOAD_QUERY, NothingEnqueued},
+     [](sim::Host& h) {
+       LibraryOf(h, 3);
+       h.options.misbehave.library.nullItems = true;
+     },
+     0, LOAD_QUERY, NothingEnqueued},
     {"library count negative",
-     [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.overrideCount = true; h.options.misbehave.library.count = -5; }, 0, LOAD_QUERY,
-     NothingEnqueued},
-    {"library lookup answers a number", [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.library.lookupAnswer = 0x5066; }, 0,
-     LOAD_QUERY, NothingEnqueued},
+     [](sim::Host& h) {
+       LibraryOf(h, 3);
+       h.options.misbehave.library.overrideCount = true;
+       h.options.misbehave.library.count = -5;
+     },
+     0, LOAD_QUERY, NothingEnqueued},
+    {"library lookup answers a number",
+     [](sim::Host& h) {
+       LibraryOf(h, 3);
+       h.options.misbehave.library.lookupAnswer = 0x5066;
+     },
+     0, LOAD_QUERY, NothingEnqueued},
     {"library name registered in the player's range",
-     [](sim::Host& h) { LibraryOf(h, 3); h.options.misbehave.registrationAnswers["LibraryGetWnd"] = 0; }, 0, LOAD_QUERY,
-     NothingEnqueued},
+     [](sim::Host& h) {
+       LibraryOf(h, 3);
+       h.options.misbehave.registrationAnswers["LibraryGetWnd"] = 0;
+     },
+     0, LOAD_QUERY, NothingEnqueued},
     {"a title that fills its buffer with no terminator",
-     [](sim::Host& h) { LibraryOf(h, 2); h.options.misbehave.titleUnterminated = true; }, 0, LOAD_QUERY,
+     [](sim::Host& h) {
+       LibraryOf(h, 2);
+       h.options.misbehave.titleUnterminated = true;
+     },
+     0, LOAD_QUERY,
      [](sim::Host& h) {
        ASSERT_EQ(2u, h.enqueued.size());
        for (const sim::EnqueuedEntry& e : h.enqueued) EXPECT_EQ(2047u, e.title.size());
      }},
-    {"an empty INI file answer", [](sim::Host& h) { h.options.misbehave.pathAnswers[1334] = L""; }, 0, RESTORE, nullptr},
+    {"an empty INI file answer", [](sim::Host& h) { h.options.misbehave.pathAnswers[GET_INI_FILE] = L""; }, 0, RESTORE,
+     nullptr},
     {"an INI folder that does not exist",
      [](sim::Host& h) {
-       h.options.misbehave.pathAnswers[1335] = L"C:\\no such folder";
-       h.options.misbehave.pathAnswers[1334] = L"C:\\no such folder\\winamp.ini";
+       h.options.misbehave.pathAnswers[GET_INI_FOLDER] = L"C:\\no such folder";
+       h.options.misbehave.pathAnswers[GET_INI_FILE] = L"C:\\no such folder\\winamp.ini";
      },
      0, RESTORE, nullptr},
 };
@@ -255,7 +299,7 @@ TEST(HostAnswers, ThePlugInStaysUpAndDoesTheSafeThing) {
                                      "use_atf=1\r\nfile_load=?genre = \"jazz\"\r\n" + PLAYER_SECTIONS_AFTER);
     const auto others = OtherSections(host.iniFile);
     c.misbehave(host);
-    ASSERT_TRUE(host.Load(sim::PluginPath()));
+    ASSERT_TRUE(session::Load(host));
     EXPECT_EQ(c.initResult, host.Init());
     host.Pump();
     host.Config();
@@ -368,7 +412,7 @@ TEST(SettingsFuzz, EveryKeyOfTheSection) {
     const std::wstring useAtf = host.ReadIni(host.iniFile, L"Corvane", L"use_atf");
     fixture::TimerWatch watch;
 
-    ASSERT_TRUE(host.Load(sim::PluginPath()));
+    ASSERT_TRUE(session::Load(host));
     ASSERT_EQ(0, host.Init());
     // Long enough for a period that ran wild to tick, far shorter than a second.
     host.PumpUntil([] { return false; }, 40);

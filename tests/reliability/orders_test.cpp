@@ -188,8 +188,8 @@ TEST(Orders, SettingsFolderGoneWhileRunning) {
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const std::wstring file = folder + L"\\winamp.ini";
   run.host.WriteFile(file, "[Winamp]\r\nvolume=200\r\n");
-  run.host.options.misbehave.pathAnswers[1335] = folder;
-  run.host.options.misbehave.pathAnswers[1334] = file;
+  run.host.options.misbehave.pathAnswers[sim::code::GET_INI_FOLDER] = folder;
+  run.host.options.misbehave.pathAnswers[sim::code::GET_INI_FILE] = file;
   ASSERT_TRUE(run.Start());
   run.host.Pump();
   ASSERT_TRUE(DeleteFileW(file.c_str()));

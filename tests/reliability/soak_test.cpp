@@ -107,7 +107,7 @@ TEST(Soak, TicksTabSwitchesAndPreferencesLeaveNothingBehind) {
   };
   cycle(1);
   const Counts before = Take();
-  const int saves = host.CountRequests(120);
+  const int saves = host.CountRequests(sim::code::SAVE_PLAYLIST);
   int switches = 0, ticks = 0;
   for (int i = 0; i < openings && !HasFatalFailure(); ++i) {
     cycle(ticksPerOpening);
@@ -117,7 +117,7 @@ TEST(Soak, TicksTabSwitchesAndPreferencesLeaveNothingBehind) {
   const Counts after = Take();
   std::printf("%d ticks, %d tab switches, %d openings\nbefore: %s\nafter:  %s\n", ticks, switches, openings,
               Describe(before).c_str(), Describe(after).c_str());
-  EXPECT_GE(host.CountRequests(120) - saves, ticks) << "every tick reached the plug-in's routine";
+  EXPECT_GE(host.CountRequests(sim::code::SAVE_PLAYLIST) - saves, ticks) << "every tick reached the plug-in's routine";
   EXPECT_LE(after.heapBlocks, before.heapBlocks);
   if (before.userObjects || before.gdiObjects) {
     EXPECT_LE(after.userObjects, before.userObjects);

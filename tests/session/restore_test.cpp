@@ -76,7 +76,7 @@ TEST(Restore, TheSecondStartComesBackWhereTheFirstClosed) {
     EXPECT_EQ(c.wantState, run.host.player.state);
     EXPECT_EQ(c.wantTimeMs, run.host.player.timeMs);
     EXPECT_EQ(150, run.host.player.volume) << "the volume as it was before the start";
-    std::vector<sim::Request> seeks = run.host.Requests(106);
+    std::vector<sim::Request> seeks = run.host.Requests(sim::code::JUMP_TO_TIME);
     if (c.seeks) {
       ASSERT_EQ(1u, seeks.size());
       EXPECT_EQ(sim::Via::Posted, seeks[0].via);

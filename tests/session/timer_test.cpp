@@ -59,7 +59,8 @@ TEST(SaveTimer, TicksUntilTheCloseStopsIt) {
     run.host.player.timeMs = 30000;
     run.host.player.state = 1;
     const int saves = run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS);
-    ASSERT_TRUE(run.host.PumpUntil([&] { return run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS) > saves; }, WAIT_MS));
+    auto savedAgain = [&] { return run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS) > saves; };
+    ASSERT_TRUE(run.host.PumpUntil(savedAgain, WAIT_MS));
     EXPECT_EQ(std::to_wstring(c.byTick.timePos), saved(L"time_pos"));
     EXPECT_EQ(std::to_wstring(c.byTick.track), saved(L"track"));
 
@@ -125,8 +126,10 @@ TEST(DelayedAutoplay, TheTimerStartsWithStepZeroAndOnlyOnce) {
   run.host.ClearLog();
   run.host.Pump();
   WithoutTicks(run.host);
-  EXPECT_TRUE(LogMatches(run.host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0),
-                                    SC(PLAY), SC(PAUSE), S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0), P(JUMP_TO_TIME, -1), PC(PLAY),
+  EXPECT_TRUE(LogMatches(run.host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
+                                    S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0),
+                                    SC(PLAY), SC(PAUSE), S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0),
+                                    P(JUMP_TO_TIME, -1), PC(PLAY),
                                     P(VOLUME, 200)}));
   ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() >= 1; }, WAIT_MS));
   ASSERT_EQ(1u, run.watch.Ids().size());
@@ -138,7 +141,8 @@ TEST(DelayedAutoplay, TheTimerStartsWithStepZeroAndOnlyOnce) {
   run.host.SendToMain(WM_USER, 0, session::StartupCode(run.host));
   run.host.Pump();
   WithoutTicks(run.host);
-  EXPECT_TRUE(LogMatches(run.host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0),
+  EXPECT_TRUE(LogMatches(run.host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE),
+                                    S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0),
                                     S(STARTUP_CODE, 0), P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, 200)}));
   run.host.ClearLog();
   const int ticks = run.watch.Ticks();

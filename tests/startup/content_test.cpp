@@ -60,13 +60,15 @@ const Case CASES[] = {
      {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
      L"genre = \"jazz\""},
     {"a query with titles from the player", L"? rock", 1, L"Title %f", NORMAL,
-     Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
+     Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
+                   S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
                    SLib(FREE_QUERY)}),
      {{L"C:\\music\\one.mp3", L"Title one", 181}, {L"C:\\music\\two.ogg", L"Title two", -1},
       {L"D:\\three.flac", L"Title three", 2400}},
      L" rock"},
     {"a player that writes no title adds a null one", L"?x", 1, L"", NORMAL,
-     Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
+     Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
+                   S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
                    SLib(FREE_QUERY)}),
      {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
      L"x"},
@@ -110,7 +112,8 @@ TEST_P(StartupContent, ReplacesThePlaylist) {
   host.ClearLog();
   host.Pump();
 
-  std::vector<Row> want = {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(CLEAR_PLAYLIST)};
+  std::vector<Row> want = {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
+                           S(CLEAR_PLAYLIST)};
   want = Join(want, c.content);
   want = Join(want, {S(GET_LIST_LENGTH), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0), P(VOLUME, 200)});
   EXPECT_TRUE(LogMatches(host, want));

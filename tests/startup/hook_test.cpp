@@ -39,8 +39,10 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.ClearLog();
 
   host.Pump();
-  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
-                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200)}));
+  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
+                                S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
+                                P(VOLUME, 200)}));
   EXPECT_EQ(2, host.player.position);
   EXPECT_EQ(1, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
@@ -50,8 +52,10 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.player.state = 0;
   PostMessageW(host.mainWindow, WM_USER, 0, StartupCode(host));
   host.Pump();
-  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
-                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200)}));
+  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
+                                S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
+                                P(VOLUME, 200)}));
   host.Quit();
 }
 
@@ -62,8 +66,10 @@ TEST(DelayedStart, WmaEntryChainsTheRepeatedSeek) {
   ASSERT_TRUE(Start(host));
   host.ClearLog();
   host.Pump();
-  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
-                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200),
+  EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
+                                S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
+                                P(VOLUME, 200),
                                 P(STARTUP_CODE, 1), S(GET_LIST_LENGTH), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   host.Quit();
 }
@@ -76,8 +82,10 @@ TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
   host.Pump();
   std::vector<sim::Request> tail = FromSequenceStart(host);
   host.log = tail;
-  EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY), SC(PAUSE), S(GET_LIST_POSITION),
-                                S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200), P(STARTUP_CODE, 1), S(GET_LIST_LENGTH),
+  EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE),
+                                S(SET_LIST_POSITION, 2), SC(PLAY), SC(PAUSE), S(GET_LIST_POSITION),
+                                S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200),
+                                P(STARTUP_CODE, 1), S(GET_LIST_LENGTH),
                                 P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   EXPECT_EQ(1, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
@@ -303,7 +311,7 @@ TEST(Quit, AfterAnEarlyStopDoesNothing) {
   sim::HostOptions options;
   options.version = 0x504F;
   sim::Host host(options);
-  ASSERT_TRUE(host.Load(sim::PluginPath()));
+  ASSERT_TRUE(session::Load(host));
   EXPECT_EQ(1, host.Init());
   EXPECT_EQ(ClassProcOf(host.mainWindow), ProcOf(host.mainWindow));
   host.Quit();

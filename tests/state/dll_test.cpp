@@ -5,6 +5,7 @@
 
 #include "ini_fixture.h"
 #include "player_tap.h"
+#include "session.h"
 
 using namespace fixture;
 
@@ -29,13 +30,12 @@ struct DllSession {
   ~DllSession() { End(); }
   std::wstring PrivateFile() const { return host.iniDirectory + L"\\corvane.ini"; }
   void Start() {
-    ASSERT_TRUE(host.Load(sim::PluginPath())) << (host.loadErrors.empty() ? "" : host.loadErrors[0]);
-    ASSERT_EQ(0, host.Init());
+    ASSERT_TRUE(session::Start(host));
   }
   bool PumpUntilPlayerSaves(int n) {
-    return host.PumpUntil([&] { return host.CountRequests(120) >= n; }, 5000);
+    return host.PumpUntil([&] { return host.CountRequests(sim::code::SAVE_PLAYLIST) >= n; }, 5000);
   }
-  int PlayerSaves() const { return host.CountRequests(120); }
+  int PlayerSaves() const { return host.CountRequests(sim::code::SAVE_PLAYLIST); }
   // The player's quit and unload; the quit must have stopped the timer.
   void End() {
     if (!host.module) return;

@@ -98,7 +98,7 @@ TEST(UnwritableSettingsFile, NothingChangesAndTheNextSaveWritesAgain) {
         EXPECT_EQ(s.original, host.ReadFile(s.file));
       }
     }
-    EXPECT_EQ(1, host.CountRequests(120)) << "the tick still asked the player";
+    EXPECT_EQ(1, host.CountRequests(sim::code::SAVE_PLAYLIST)) << "the tick still asked the player";
     c.lift(s);
 
     SaveState(false, false);

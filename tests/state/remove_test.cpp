@@ -52,11 +52,12 @@ TEST(RemoveSettings, TakesTheSectionAndStopsEveryLaterWrite) {
   TimerWatch watch;
   StartSaveTimer();
   ASSERT_NE(0u, SaveTimer());
-  EXPECT_TRUE(host.PumpUntil([&] { return host.CountRequests(120) >= 3; }, 5000)) << host.LogText();
+  auto threeSaves = [&] { return host.CountRequests(sim::code::SAVE_PLAYLIST) >= 3; };
+  EXPECT_TRUE(host.PumpUntil(threeSaves, 5000)) << host.LogText();
   StopSaveTimer();
   EXPECT_GE(watch.Ticks(), 2);
   EXPECT_EQ(expected, host.ReadFile(host.iniFile));
-  for (const sim::Request& r : host.Requests(120)) {
+  for (const sim::Request& r : host.Requests(sim::code::SAVE_PLAYLIST)) {
     EXPECT_EQ(sim::Via::Sent, r.via);
     EXPECT_EQ(2u, r.wParam);
   }

@@ -76,7 +76,7 @@ TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
 
     SaveState(true, false);
     EXPECT_EQ(CodesText(c.asked), CodesText(SentCodes(plugin.host)));
-    for (const sim::Request& r : plugin.host.Requests(105)) EXPECT_EQ(0u, r.wParam);
+    for (const sim::Request& r : plugin.host.Requests(sim::code::GET_PLAY_TIME)) EXPECT_EQ(0u, r.wParam);
     const SettingsRecord& s = Settings();
     EXPECT_EQ(c.time, s.SavedState.time_pos);
     EXPECT_EQ(c.length, s.SavedState.length);

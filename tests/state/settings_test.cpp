@@ -35,8 +35,8 @@ TEST(SettingsFileChoice, PrivateFileOnlyWhenItExists_TabKeyBesideTheOthers) {
     const std::wstring chosen = c.chosen == Chosen::Private ? plugin.PrivateFile() : host.iniFile;
     EXPECT_EQ(chosen, SettingsFile());
     // The player's INI path is asked for only when it becomes the settings file.
-    EXPECT_EQ(c.chosen == Chosen::PlayerIni ? 1 : 0, host.CountRequests(1334));
-    EXPECT_EQ(0, host.CountRequests(334));
+    EXPECT_EQ(c.chosen == Chosen::PlayerIni ? 1 : 0, host.CountRequests(sim::code::GET_INI_FILE));
+    EXPECT_EQ(0, host.CountRequests(sim::code::GET_INI_FILE_NARROW));
 
     CurrentTabSetting(nullptr, -1, 1, 1, 0);
     EXPECT_EQ(L"1", host.ReadIni(chosen, L"Corvane", L"wa_cur_page"));

@@ -29,7 +29,7 @@ struct TimerTest : testing::Test {
     plugin.host.ClearLog();
   }
   void TearDown() override { StopSaveTimer(); }
-  int Saves() const { return plugin.host.CountRequests(3011); }
+  int Saves() const { return plugin.host.CountRequests(sim::code::SAVE_PLAYLIST_AND_SETTINGS); }
   bool PumpUntilSaves(int n) {
     return plugin.host.PumpUntil([&] { return Saves() >= n; }, WAIT_MS);
   }
