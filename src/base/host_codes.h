@@ -27,7 +27,8 @@ enum HostCode : int {
   HC_GET_INI_DIRECTORY_A = 335,
   HC_OPEN_PREFS = 380,
   HC_ENQUEUE_FILE_W = 1100,       // wParam EnqueueRecord*
-  HC_FILE_TYPE_FILTER = 1292,     // wParam 1; the caller frees the answer with LocalFree
+  HC_RESTART_SAFE_MODE = 1135,    // never sent: the restart in safe mode, a close like HC_RESTART
+  HC_FILE_TYPE_FILTER = 1292,     // wParam 1; the caller frees the answer with GlobalFree
   HC_ADD_PAGE_W = 1332,
   HC_GET_INI_FILE_W = 1334,
   HC_GET_INI_DIRECTORY_W = 1335,
@@ -51,6 +52,15 @@ const DWORD HOST_VERSION_UNKNOWN = 0xFFFFFFFF;
 const DWORD HOST_VERSION_OLDEST = 0x5050;     // 5.5
 const DWORD HOST_VERSION_WIDE_NAMES = 0x5053;
 const DWORD HOST_VERSION_WIDE_INI = 0x5058;
+// The media library's item record gained a text pointer after the title in the
+// 5.66 release (0x5066 is 5.66 and 5.666 alike); up to 5.64 it had none, and 5.65
+// is not known either way.
+const DWORD HOST_VERSION_LAST_CLASSIC_ITEMS = 0x5064;
+const DWORD HOST_VERSION_FIRST_EXTENDED_ITEMS = 0x5066;
+// The add-entry record gained the same pointer somewhere after 5.666 and by 5.9;
+// the releases between are not known either way.
+const DWORD HOST_VERSION_LAST_CLASSIC_ENTRIES = 0x5066;
+const DWORD HOST_VERSION_FIRST_EXTENDED_ENTRIES = 0x5090;
 
 // WM_COMMAND ids (wParam; lParam 0).
 enum HostCommand : int {
@@ -67,7 +77,8 @@ const LPARAM ML_RUN_QUERY = 0x1700;
 const LPARAM ML_FREE_QUERY = 0x1705;
 
 // Names registered through HC_REGISTER_NAME.
-#define STARTUP_MESSAGE_NAME L"corvane"
+// The player reads these names as narrow text and compares them without case.
+#define STARTUP_MESSAGE_NAME "corvane"
 #define LIBRARY_LOOKUP_NAME "LibraryGetWnd"
 
 // Service-object codes (the first argument of the dispatch method).

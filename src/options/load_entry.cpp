@@ -42,18 +42,21 @@ const size_t HELP_TEXT_CAPACITY = 1024;
 const int helpParts[] = {IDS_HELP_1, IDS_HELP_2, IDS_HELP_3, IDS_HELP_4, IDS_HELP_5, IDS_HELP_6};
 const int HELP_PARTS = sizeof helpParts / sizeof helpParts[0];
 
-// The player allocates the list for the caller from the local heap, locked.
+// The player allocates the list with GlobalAlloc(GPTR), for the caller to free.
 void FreeFilterList(const wchar_t* filter) {
-  if (!filter) return;
-  HLOCAL block = LocalHandle(filter);
-  LocalUnlock(block);
-  LocalFree(block);
+  if (filter) GlobalFree(HGLOBAL(filter));
+}
+
+// A player that does not handle the request answers 1, which is no list.
+const wchar_t* FilterList(void) {
+  LRESULT answer = AskHost(HC_FILE_TYPE_FILTER, FILTER_FOR_OPENING);
+  return ULONG_PTR(answer) < 0x10000 ? nullptr : reinterpret_cast<const wchar_t*>(answer);
 }
 }  // namespace
 
 void BrowseForLoadFile(HWND page) {
   SettingsRecord& s = Settings();
-  const wchar_t* filter = reinterpret_cast<const wchar_t*>(AskHost(HC_FILE_TYPE_FILTER, FILTER_FOR_OPENING));
+  const wchar_t* filter = FilterList();
 
   // The dialog works in a buffer of its own: the player's main window goes on
   // taking messages while it is open, and a save then (a tick, the end of the

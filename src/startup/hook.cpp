@@ -78,7 +78,7 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
       if (IsStartupMessage(message, lParam)) {
         if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
         else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
-      } else if (lParam == HC_RESTART) {
+      } else if (lParam == HC_RESTART || lParam == HC_RESTART_SAFE_MODE) {
         ClosePath(true);
       }
       break;

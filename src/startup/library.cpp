@@ -1,9 +1,14 @@
 #include "library.h"
 
-#include "content.h"
 #include "base/host_codes.h"
+#include "base/host_info.h"
+#include "base/module.h"
+#include "entry.h"
 #include "host/requests.h"
+#include "library_item.h"
+#include "records.h"
 #include "state/settings.h"
+#include "title.h"
 
 namespace {
 HWND libraryWindow;
@@ -38,11 +43,13 @@ void RunLibraryQuery(const wchar_t* text) {
   LRESULT answer = SendMessageW(FindLibraryWindow(), MLM_REQUEST, reinterpret_cast<WPARAM>(&query), ML_RUN_QUERY);
   // A library that claims success without results adds nothing.
   if (answer == 1 && query.items && query.count > 0) {
-    bool formatTitles = Settings().use_atf != 0;
+    LibraryItemLayout layout = LibraryItemLayoutOf(GetHostVersion(HostWindow()));
+    // A title needs the item's fields and a record that carries it.
+    bool formatTitles = Settings().use_atf != 0 && layout != LIBRARY_ITEMS_NOT_KNOWN && EntryTitlesKnown();
     for (int i = 0; i < query.count; ++i) {
-      const LibraryItem& item = query.items[i];
-      EnqueueRecord entry = {item.file, formatTitles ? FormatEntryTitle(item.file) : nullptr, item.length};
-      AskHost(HC_ENQUEUE_FILE_W, reinterpret_cast<WPARAM>(&entry));
+      LibraryItemFields item;
+      ReadLibraryItem(query.items + size_t(i) * LIBRARY_ITEM_BYTES, layout, &item);
+      AddPlaylistEntry(item.file, formatTitles ? FormatItemTitle(item) : nullptr, item.length);
     }
   }
   // Released whatever the run answered; the strings stayed the library's until now.

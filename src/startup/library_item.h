@@ -1,0 +1,35 @@
+// One result of a media-library query, read in the layout of the player's release.
+#pragma once
+#include <windows.h>
+
+// The fields a title can be made of; texts may be null, numbers 0 or less when
+// the library does not know them.
+struct LibraryItemFields {
+  const wchar_t* file;
+  const wchar_t* title;
+  const wchar_t* album;
+  const wchar_t* artist;
+  const wchar_t* comment;
+  const wchar_t* genre;
+  const wchar_t* albumArtist;
+  const wchar_t* replayGainAlbum;
+  const wchar_t* replayGainTrack;
+  const wchar_t* publisher;
+  const wchar_t* composer;
+  int year;
+  int track;
+  int tracks;
+  int length;
+};
+
+enum LibraryItemLayout {
+  LIBRARY_ITEMS_NOT_KNOWN,  // only the file name, the same in every layout, is read
+  LIBRARY_ITEMS_CLASSIC,
+  LIBRARY_ITEMS_EXTENDED,
+};
+
+LibraryItemLayout LibraryItemLayoutOf(DWORD hostVersion);
+
+// Fills `fields` from the 128 bytes at `item`; what the layout does not give is
+// null or 0.
+void ReadLibraryItem(const BYTE* item, LibraryItemLayout layout, LibraryItemFields* fields);
