@@ -17,3 +17,10 @@ void SetPluginInstance(HINSTANCE instance);
 // when something that outlives the player's unload (a window procedure or an
 // import slot another component chains to) may still call into it.
 void KeepModuleLoaded(void);
+
+// A counted hold on the module that holds this code, for while a record another
+// module can reach (the shared preferences table) points into it: the player's
+// FreeLibrary then leaves the module loaded. The hold is given back only from a
+// call of the player's, while its own reference still stands.
+void HoldModule(void);
+void ReleaseModule(void);

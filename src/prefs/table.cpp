@@ -7,6 +7,25 @@ PrefsFramework* table;
 HWND tableWindow;   // where "PFsW" was found or set
 bool owner;
 int sharedPages;    // pages this module registered through another module's table
+// The owner's table was seen gone from its window that still exists: its
+// teardown has run, so nothing reaches this module's pages any more.
+bool sharedTableGone;
+// This module holds itself loaded while the table reaches its code: the table's
+// routines (the owner) or its pages' procedures and callbacks (a user). An init
+// that fails after registering is followed by FreeLibrary with no quit.
+bool heldForTable;
+
+void HoldForTable(void) {
+  if (heldForTable) return;
+  HoldModule();
+  heldForTable = true;
+}
+
+void ReleaseHoldForTable(void) {
+  if (!heldForTable) return;
+  heldForTable = false;
+  ReleaseModule();
+}
 DWORD registeredVersion = 0xFFFFFFFF;
 
 PrefsFramework* PublishNewTable(HWND hostWindow) {
@@ -22,6 +41,7 @@ PrefsFramework* PublishNewTable(HWND hostWindow) {
       tableWindow = holder;
       owner = true;
       table = created;
+      HoldForTable();
       // Patched only once the table is there for the replacements to use.
       InterceptHostDialogs();
       return created;
@@ -50,7 +70,9 @@ PrefsFramework* AttachPrefsFramework(HWND hostWindow) {
 PrefsFramework* CurrentPrefsTable(void) {
   // The owner frees its table only in its own teardown, so its pointer needs no check.
   if (!table || owner) return table;
-  if (!IsWindow(tableWindow) || GetPropW(tableWindow, PREFS_TABLE_PROPERTY) != table) {
+  bool windowLives = IsWindow(tableWindow) != FALSE;
+  if (!windowLives || GetPropW(tableWindow, PREFS_TABLE_PROPERTY) != table) {
+    if (windowLives) sharedTableGone = true;
     table = nullptr;
     tableWindow = nullptr;
   }
@@ -63,22 +85,26 @@ void ForgetPrefsTable(void) {
   table = nullptr;
   tableWindow = nullptr;
   owner = false;
+  // The teardown is done: nothing in any module reaches this one's code now.
+  ReleaseHoldForTable();
 }
 
 HWND PrefsTableWindow(void) { return tableWindow; }
 
-void CountSharedPage(void) { ++sharedPages; }
+void CountSharedPage(void) {
+  ++sharedPages;
+  HoldForTable();
+}
 
 DWORD RegisteredHostVersion(void) { return registeredVersion; }
 void NoteRegisteredHostVersion(DWORD version) { registeredVersion = version; }
 
 void KeepLoadedWhilePagesShared(void) {
-  if (owner || sharedPages == 0 || !table) return;
+  if (owner || sharedPages == 0) return;
+  CurrentPrefsTable();
   // Once the holder window is gone nobody can tell whether the owner has torn
   // down yet; staying loaded is the safe answer.
-  bool stillShared = !IsWindow(tableWindow) || GetPropW(tableWindow, PREFS_TABLE_PROPERTY) == table;
-  if (!stillShared) return;
-  KeepModuleLoaded();
+  if (sharedTableGone) ReleaseHoldForTable();
 }
 
 PageRecord* PageAt(const PrefsFramework* from, int index) {
