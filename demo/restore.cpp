@@ -93,9 +93,17 @@ void demo::Restore(const std::wstring& dll) {
   }
   {
     Host host;
-    host.library.results = {{L"C:\\Music\\Ambient\\Drift.mp3", 412}, {L"C:\\Music\\Ambient\\Tide.mp3", 388},
-                            {L"C:\\Music\\Ambient\\Fog.ogg", 540}};
-    host.titleFormat = L"Ambient - %f";
+    struct { const wchar_t* file; int length; const wchar_t* title; } tracks[] = {
+        {L"C:\\Music\\Ambient\\Drift.mp3", 412, L"Drift"}, {L"C:\\Music\\Ambient\\Tide.mp3", 388, L"Tide"},
+        {L"C:\\Music\\Ambient\\Fog.ogg", 540, L"Fog"}};
+    for (const auto& track : tracks) {
+      MediaLibrary::Item item;
+      item.file = track.file;
+      item.length = track.length;
+      item.artist = L"Ambient";
+      item.title = track.title;
+      host.library.results.push_back(item);
+    }
     for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
     WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(LOAD_OPTIONS).c_str(), host.iniFile.c_str());
     WritePrivateProfileStringW(L"Corvane", L"file_load", L"?genre = \"ambient\"", host.iniFile.c_str());
@@ -104,7 +112,8 @@ void demo::Restore(const std::wstring& dll) {
     if (!Start(host, dll)) return;
     PrintStep("start with load on start", host);
     for (const EnqueuedEntry& e : host.enqueued) {
-      std::printf("  added \"%s\" titled \"%s\", %d s\n", Narrow(e.file).c_str(), Narrow(e.title).c_str(), e.length);
+      std::printf("  added \"%s\" titled \"%s\", %d s\n", Narrow(e.file).c_str(), Narrow(e.title).c_str(),
+                  e.length.value_or(-1));
     }
     Status("after the start", host);
     Stop(host);

@@ -26,6 +26,7 @@ const CodeName REQUEST_NAMES[] = {
     {GET_LIST_LENGTH, "get playlist length"},
     {GET_LIST_POSITION, "get playlist position"},
     {RESTART_PLAYER, "restart"},
+    {RESTART_SAFE_MODE, "restart in safe mode"},
     {GET_ENTRY_FILE, "get entry's file"},
     {GET_SHUFFLE, "get shuffle"},
     {SET_SHUFFLE, "set shuffle"},

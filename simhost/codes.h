@@ -20,6 +20,7 @@ enum Code : long {
   GET_LIST_LENGTH = 124,
   GET_LIST_POSITION = 125,
   RESTART_PLAYER = 135,        // the player's own; a plug-in only watches it
+  RESTART_SAFE_MODE = 1135,    // the same in safe mode
   GET_ENTRY_FILE = 214,        // wParam the index; answer UTF-16
   GET_SHUFFLE = 250,
   SET_SHUFFLE = 252,           // wParam 1 on, 0 off
@@ -30,18 +31,18 @@ enum Code : long {
   GET_INI_FILE_NARROW = 334,
   GET_INI_FOLDER_NARROW = 335,
   OPEN_PREFS_AT_PAGE = 380,
-  ADD_ENTRY = 1100,            // wParam the 12-byte entry record
+  ADD_ENTRY = 1100,            // wParam the entry record, 12 or 16 bytes by release
   GET_FILE_TYPE_FILTER = 1292, // wParam 1
   ADD_PAGE = 1332,             // as ADD_PAGE_NARROW with a UTF-16 name
-  GET_INI_FILE = 1334,
+  GET_INI_FILE = 1334,         // from 5.58; unhandled before
   GET_INI_FOLDER = 1335,
   SAVE_PLAYLIST_AND_SETTINGS = 3011,
   GET_SERVICE_MANAGER = 3025,
-  REGISTER_NAME = 65536,       // wParam the name; answer a code of its own
+  REGISTER_NAME = 65536,       // wParam the name, narrow; answer a code of its own
 };
 const long ASK_VOLUME = -666;
 // The first code handed out for a registered name.
-const long FIRST_REGISTERED = 0x10100;
+const long FIRST_REGISTERED = 0x10001;
 }  // namespace code
 
 // WM_COMMAND ids: wParam the id, lParam 0.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "helpers.h"
+#include "host.h"
 #include "internal.h"
 
 namespace sim {
@@ -12,7 +13,53 @@ const wchar_t FILE_TYPE_FILTER[] =
 const size_t FILE_TYPE_FILTER_CHARS = sizeof FILE_TYPE_FILTER / sizeof FILE_TYPE_FILTER[0];
 
 namespace {
-std::vector<HLOCAL> filtersHandedOut;
+std::vector<FileTypeFilterHandedOut> filtersHandedOut;
+
+void NoteFree(HGLOBAL block, bool global) {
+  for (FileTypeFilterHandedOut& list : filtersHandedOut) {
+    if (list.list != block || list.freedWithGlobalFree || list.freedOtherwise) continue;
+    (global ? list.freedWithGlobalFree : list.freedOtherwise) = true;
+  }
+}
+
+// The plug-in's own calls of the two, seen on their way to Windows: the list is
+// only freed when it comes to GlobalFree, however Windows here treats the other.
+HGLOBAL WINAPI GlobalFreeSeen(HGLOBAL block) {
+  NoteFree(block, true);
+  return GlobalFree(block);
+}
+HLOCAL WINAPI LocalFreeSeen(HLOCAL block) {
+  NoteFree(block, false);
+  return LocalFree(block);
+}
+
+// Points the module's import slots for GlobalFree and LocalFree at the two above.
+void WatchFrees(HMODULE module) {
+  if (!module) return;
+  auto base = reinterpret_cast<BYTE*>(module);
+  auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  DWORD directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+  if (!directory) return;
+  for (auto entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory); entry->FirstThunk; ++entry) {
+    if (lstrcmpiA(reinterpret_cast<char*>(base + entry->Name), "kernel32.dll") != 0) continue;
+    auto names = reinterpret_cast<DWORD*>(base + (entry->OriginalFirstThunk ? entry->OriginalFirstThunk
+                                                                            : entry->FirstThunk));
+    auto slots = reinterpret_cast<void**>(base + entry->FirstThunk);
+    for (int k = 0; names[k]; ++k) {
+      if (names[k] & IMAGE_ORDINAL_FLAG32) continue;
+      const char* name = reinterpret_cast<char*>(base + names[k] + 2);
+      void* seen = nullptr;
+      if (lstrcmpA(name, "GlobalFree") == 0) seen = reinterpret_cast<void*>(&GlobalFreeSeen);
+      else if (lstrcmpA(name, "LocalFree") == 0) seen = reinterpret_cast<void*>(&LocalFreeSeen);
+      if (!seen || slots[k] == seen) continue;
+      DWORD was;
+      if (!VirtualProtect(&slots[k], sizeof slots[k], PAGE_READWRITE, &was)) continue;
+      slots[k] = seen;
+      VirtualProtect(&slots[k], sizeof slots[k], was, &was);
+    }
+  }
+}
 
 // Control ids of the system's open-file dialog.
 const int FILE_NAME_FIELD = 0x47C;   // cmb13, with an edit inside
@@ -53,19 +100,18 @@ LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 }  // namespace
 
-LRESULT internal::HandOutFileTypeFilter(WPARAM wParam) {
+LRESULT internal::HandOutFileTypeFilter(Host& host, WPARAM wParam) {
   if (wParam != 1) return 0;
-  HLOCAL list = LocalAlloc(LMEM_MOVEABLE | LMEM_ZEROINIT, sizeof FILE_TYPE_FILTER);
-  void* text = list ? LocalLock(list) : nullptr;
-  if (!text) return 0;
-  std::memcpy(text, FILE_TYPE_FILTER, sizeof FILE_TYPE_FILTER);
-  filtersHandedOut.push_back(list);
-  return reinterpret_cast<LRESULT>(text);
+  HGLOBAL list = GlobalAlloc(GPTR, sizeof FILE_TYPE_FILTER);
+  if (!list) return 0;
+  std::memcpy(list, FILE_TYPE_FILTER, sizeof FILE_TYPE_FILTER);
+  WatchFrees(host.module);
+  for (const auto& plugin : host.plugins) WatchFrees(plugin->module);
+  filtersHandedOut.push_back({list, false, false});
+  return reinterpret_cast<LRESULT>(list);
 }
 
-const std::vector<HLOCAL>& FileTypeFiltersHandedOut() { return filtersHandedOut; }
-
-bool FileTypeFilterFreed(HLOCAL list) { return LocalFlags(list) == LMEM_INVALID_HANDLE; }
+const std::vector<FileTypeFilterHandedOut>& FileTypeFiltersHandedOut() { return filtersHandedOut; }
 
 OpenFileUser::OpenFileUser(std::wstring choiceMade, std::function<void()> whileOpen)
     : choice(std::move(choiceMade)), during(std::move(whileOpen)) {

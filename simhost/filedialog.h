@@ -12,15 +12,19 @@ namespace sim {
 
 // The list the player hands out for code GET_FILE_TYPE_FILTER with wParam 1:
 // pairs of a description and its patterns, each terminated, ending with an
-// empty text. Each is a fresh copy in locked local-heap memory that the caller
-// frees.
+// empty text. Each is a fresh copy from GlobalAlloc(GPTR) that the caller frees
+// with GlobalFree.
 extern const wchar_t FILE_TYPE_FILTER[];
 extern const size_t FILE_TYPE_FILTER_CHARS;  // every character, the last terminator included
 
-// Each list handed out, by its local-heap handle, in order.
-const std::vector<HLOCAL>& FileTypeFiltersHandedOut();
-// True once the caller has unlocked and freed the list.
-bool FileTypeFilterFreed(HLOCAL list);
+// One list handed out, and how the plug-in that asked gave it back.
+struct FileTypeFilterHandedOut {
+  HGLOBAL list;
+  bool freedWithGlobalFree;
+  bool freedOtherwise;  // LocalFree, which is not the call the player names
+};
+// Each list handed out, in order.
+const std::vector<FileTypeFilterHandedOut>& FileTypeFiltersHandedOut();
 
 // One open-file dialog as the user saw it when it had opened.
 struct OpenFileDialogSeen {

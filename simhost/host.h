@@ -97,9 +97,12 @@ class Host {
   std::vector<std::pair<std::string, bool>> registrations;  // REGISTER_NAME in order: name, arrived as UTF-16
   MediaLibrary library;
   HWND libraryWindow = nullptr;             // created at the first lookup
-  std::wstring titleFormat = L"%f";         // FORMAT_TITLE: %f is the file's base name; empty writes nothing
+  // The player's own title format for FORMAT_TITLE: %tag% is a field, [ ] holds
+  // text shown only when a field inside it is not empty; empty writes nothing.
+  std::wstring titleFormat = L"[%artist% - ]%title%";
   std::vector<EnqueuedEntry> enqueued;      // ADD_ENTRY
   std::vector<TitleRequestSeen> titleRequests;  // FORMAT_TITLE
+  std::vector<std::wstring> filesOpened;    // files the input plug-in opened to read their tags for a title
 
   // The player's sequence: LoadLibraryW, the descriptor, its version, the window
   // and instance filled in. False (with loadErrors) when the module is unusable.

@@ -20,8 +20,8 @@ void WindowGoing(Host& host, HWND window);
 // The end of a host: what the Preferences dialog kept for it goes.
 void ForgetPrefs(const Host& host);
 
-// Code GET_FILE_TYPE_FILTER (filedialog.cpp).
-LRESULT HandOutFileTypeFilter(WPARAM wParam);
+// Code GET_FILE_TYPE_FILTER (filedialog.cpp); the plug-ins' frees of the list are watched.
+LRESULT HandOutFileTypeFilter(Host& host, WPARAM wParam);
 
 }  // namespace internal
 }  // namespace sim

@@ -1,6 +1,8 @@
 // The media-library plug-in of the simulated player: a window that answers the
-// query request with items of 128 bytes and keeps them until they are freed.
+// query request with items of 128 bytes, in the layout of the player's release,
+// and keeps them until they are freed.
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "codes.h"
@@ -9,7 +11,6 @@
 
 namespace sim {
 namespace {
-
 
 // The query record as the library reads and fills it.
 struct QueryRecord {
@@ -22,15 +23,51 @@ struct QueryRecord {
 static_assert(sizeof(QueryRecord) == 20, "five 32-bit words");
 
 const size_t ITEM_SIZE = 128;
-const size_t ITEM_FILE_OFFSET = 0;
-const size_t ITEM_LENGTH_OFFSET = 56;
+
+// The item's texts in the order of their pointers at the start of the record.
+std::wstring MediaLibrary::Item::* const ITEM_TEXTS[] = {
+    &MediaLibrary::Item::file,         &MediaLibrary::Item::title,           &MediaLibrary::Item::album,
+    &MediaLibrary::Item::artist,       &MediaLibrary::Item::comment,         &MediaLibrary::Item::genre,
+    &MediaLibrary::Item::albumArtist,  &MediaLibrary::Item::replayGainAlbum, &MediaLibrary::Item::replayGainTrack,
+    &MediaLibrary::Item::publisher,    &MediaLibrary::Item::composer};
+const size_t ITEM_TEXT_COUNT = sizeof ITEM_TEXTS / sizeof ITEM_TEXTS[0];
+const size_t EXT_OFFSET = 8;  // after the title, in the extended layout
+
+// What the library leaves in `ext`: an address that faults when read, as
+// uninitialised memory would.
+const void* UnsetPointer() {
+  static const void* page = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+  return page;
+}
 
 // Results stay valid from the run until the free of the same record.
 struct HeldResults {
-  std::vector<std::wstring> files;
+  std::deque<std::wstring> texts;  // a deque keeps every text where it is while more are added
   std::vector<unsigned char> items;
 };
 std::map<const void*, HeldResults> held;
+
+void Put(unsigned char* item, size_t offset, const void* value, size_t size) { std::memcpy(item + offset, value, size); }
+
+void WriteItem(const MediaLibrary::Item& from, ItemLayout layout, HeldResults& h, unsigned char* item) {
+  size_t shift = 0;
+  for (size_t k = 0; k < ITEM_TEXT_COUNT; ++k) {
+    if (layout == ItemLayout::Extended && k == 2) {
+      const void* unset = UnsetPointer();
+      Put(item, EXT_OFFSET, &unset, 4);
+      shift = 4;
+    }
+    const std::wstring& text = from.*ITEM_TEXTS[k];
+    const wchar_t* pointer = nullptr;
+    if (!text.empty()) {
+      h.texts.push_back(text);
+      pointer = h.texts.back().c_str();
+    }
+    Put(item, 4 * k + shift, &pointer, 4);
+  }
+  const int numbers[] = {from.year, from.track, from.tracks, from.length};
+  Put(item, 4 * ITEM_TEXT_COUNT + shift, numbers, sizeof numbers);
+}
 
 void RunQuery(Host* host, QueryRecord* q) {
   MediaLibrary& lib = host->library;
@@ -38,15 +75,10 @@ void RunQuery(Host* host, QueryRecord* q) {
   lib.queries.push_back(q->query ? q->query : L"<null>");
   if (q->maxResults || q->items || q->count || q->libraryUse) ++lib.uncleanQueries;
   HeldResults& h = held[q];
-  h.files.clear();
-  for (const MediaLibrary::Item& item : lib.results) h.files.push_back(item.file);
+  h.texts.clear();
   h.items.assign(lib.results.size() * ITEM_SIZE, 0xCD);  // the bytes we do not define are noise
-  for (size_t i = 0; i < lib.results.size(); ++i) {
-    unsigned char* item = &h.items[i * ITEM_SIZE];
-    const wchar_t* file = h.files[i].c_str();
-    std::memcpy(item + ITEM_FILE_OFFSET, &file, sizeof file);
-    std::memcpy(item + ITEM_LENGTH_OFFSET, &lib.results[i].length, sizeof(int));
-  }
+  ItemLayout layout = ReleaseOf(host->options.version).items;
+  for (size_t i = 0; i < lib.results.size(); ++i) WriteItem(lib.results[i], layout, h, &h.items[i * ITEM_SIZE]);
   q->items = misbehave.nullItems || h.items.empty() ? nullptr : h.items.data();
   q->count = misbehave.overrideCount ? misbehave.count : int(lib.results.size());
 }
@@ -95,6 +127,21 @@ HWND LibraryWindowFor(Host* host) {
   host->libraryWindow = CreateWindowExW(0, L"SimMediaLibrary", L"Media Library", WS_OVERLAPPED, 0, 0, 100, 100,
                                         host->mainWindow, nullptr, GetModuleHandleW(nullptr), nullptr);
   return host->libraryWindow;
+}
+
+std::wstring ItemTag(const MediaLibrary::Item& item, const std::wstring& tag) {
+  static const wchar_t* const TEXT_TAGS[] = {L"filename", L"title",   L"album",       L"artist",
+                                             L"comment",  L"genre",   L"albumartist", L"replaygain_album_gain",
+                                             L"replaygain_track_gain", L"publisher", L"composer"};
+  for (size_t k = 0; k < ITEM_TEXT_COUNT; ++k) {
+    if (lstrcmpiW(tag.c_str(), TEXT_TAGS[k]) == 0) return item.*ITEM_TEXTS[k];
+  }
+  struct { const wchar_t* tag; int value; } numbers[] = {
+      {L"year", item.year}, {L"tracknumber", item.track}, {L"totaltracks", item.tracks}};
+  for (const auto& number : numbers) {
+    if (lstrcmpiW(tag.c_str(), number.tag) == 0) return number.value > 0 ? std::to_wstring(number.value) : L"";
+  }
+  return L"";
 }
 
 }  // namespace sim

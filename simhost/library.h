@@ -11,9 +11,13 @@ namespace sim {
 class Host;
 
 struct MediaLibrary {
+  // One item it holds; an empty text is a field it does not know.
   struct Item {
     std::wstring file;
-    int length;
+    int length = 0;  // seconds
+    std::wstring title, album, artist, comment, genre, albumArtist, replayGainAlbum, replayGainTrack, publisher,
+        composer;
+    int year = 0, track = 0, tracks = 0;
   };
   bool present = true;            // false: no library is installed, its lookup code answers null
   std::vector<Item> results;      // what every run request returns
@@ -25,5 +29,9 @@ struct MediaLibrary {
 
 // The media library's window for `host`, created on first use.
 HWND LibraryWindowFor(Host* host);
+
+// A text field of the item by its tag name ("artist", "albumartist", "year"...),
+// as the file's own tags hold it; empty when the item lacks it.
+std::wstring ItemTag(const MediaLibrary::Item& item, const std::wstring& tag);
 
 }  // namespace sim

@@ -13,18 +13,29 @@ namespace {
 using namespace code;
 using namespace command;
 
+// The answer to a code the player does not handle: how a plug-in tells an interface is missing.
+const LRESULT UNHANDLED = 1;
+
 // Texts handed out stay valid until a few answers later.
 std::string narrowScratch[4];
 std::wstring wideScratch[4];
 int scratchTurn;
 
-// Names arrive as UTF-16 or 8-bit text; UTF-16 ASCII has a zero second byte.
+// The player reads a name as narrow text, whatever the caller meant: a UTF-16
+// name is the one letter before its first zero byte. Whether it looked like
+// UTF-16 is noted for the tests, not used.
 std::string NameOf(WPARAM wParam, bool* wide) {
   const char* bytes = reinterpret_cast<const char*>(wParam);
-  if (!bytes) return std::string();
   *wide = bytes[0] && !bytes[1];
-  if (*wide) return Narrow(reinterpret_cast<const wchar_t*>(wParam));
   return bytes;
+}
+
+// Names are one whatever their case: the code of the first that came, or 0.
+int RegisteredCode(const Host& host, const char* name) {
+  for (const auto& entry : host.registeredNames) {
+    if (lstrcmpiA(entry.first.c_str(), name) == 0) return entry.second;
+  }
+  return 0;
 }
 
 int NextRandom(Player& p, int count) {
@@ -32,19 +43,14 @@ int NextRandom(Player& p, int count) {
   return count > 0 ? int((p.random >> 16) % unsigned(count)) : 0;
 }
 
-// The record of code ADD_ENTRY as the player reads it.
-struct EnqueueSeen {
-  const wchar_t* file;
-  const wchar_t* title;
-  int length;
-};
-static_assert(sizeof(EnqueueSeen) == 12, "three 32-bit words");
-
-void Enqueue(Host& host, const EnqueueSeen* record) {
-  if (!record || !record->file) return;
-  // Copied now: the plug-in reuses its title buffer for the next entry.
-  EnqueuedEntry entry = {record->file, record->title != nullptr, record->title ? record->title : L"",
-                         record->length};
+// Texts are copied now: the plug-in reuses its title buffer for the next entry.
+// A non-null `ext` is copied as the player copies it, so a stray value faults.
+void Enqueue(Host& host, const void* record) {
+  if (!record) return;
+  EntryRecordRead read = ReadEntryRecord(ReleaseOf(host.options.version), record);
+  if (!read.file) return;
+  EnqueuedEntry entry = {read.file, read.title != nullptr, read.title ? read.title : L"", read.length,
+                         read.ext != nullptr, read.ext ? read.ext : L""};
   host.enqueued.push_back(entry);
   host.player.playlist.push_back(entry.file);
 }
@@ -57,6 +63,75 @@ std::wstring BaseName(const std::wstring& file) {
   return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The name of the folder that holds a file.
+std::wstring FolderName(const std::wstring& file) {
+  size_t slash = file.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return L"";
+  std::wstring folder = file.substr(0, slash);
+  size_t above = folder.find_last_of(L"\\/");
+  return above == std::wstring::npos ? folder : folder.substr(above + 1);
+}
+
+// One title being made: where each field comes from.
+struct TitleMaking {
+  Host& host;
+  const TitleRequestSeen& request;
+  bool fileOpened;
+
+  // The tag routine first: its text, or -1 or an empty text for an empty field.
+  // Without an answer, the player's own fields of the file's name, then, only
+  // when the request asks for them, the input plug-in's tags, read from the file.
+  std::wstring Field(const std::wstring& tag) {
+    if (request.tag) {
+      wchar_t* answer = request.tag(tag.c_str(), request.context);
+      if (answer == reinterpret_cast<wchar_t*>(-1)) return L"";
+      if (answer) {
+        std::wstring text = answer;
+        if (request.release) request.release(answer, request.context);
+        return text;
+      }
+    }
+    std::wstring file = request.file ? request.file : L"";
+    if (lstrcmpiW(tag.c_str(), L"filename") == 0) return BaseName(file);
+    if (lstrcmpiW(tag.c_str(), L"folder") == 0) return FolderName(file);
+    if (request.readFileTags != 1) return L"";
+    if (!fileOpened) host.filesOpened.push_back(file);
+    fileOpened = true;
+    // The file holds the tags the library read from it.
+    for (const MediaLibrary::Item& item : host.library.results) {
+      if (lstrcmpiW(item.file.c_str(), file.c_str()) == 0) return ItemTag(item, tag);
+    }
+    return L"";
+  }
+
+  // Expands the format from `at` to the end of the block it is in; `shown` tells
+  // whether a field in it was not empty.
+  std::wstring Expand(const std::wstring& format, size_t& at, bool* shown) {
+    std::wstring out;
+    while (at < format.size()) {
+      wchar_t c = format[at++];
+      if (c == L']') break;
+      if (c == L'[') {
+        bool inner = false;
+        std::wstring block = Expand(format, at, &inner);
+        if (inner) out += block;
+        if (inner) *shown = true;
+        continue;
+      }
+      size_t close = c == L'%' ? format.find(L'%', at) : std::wstring::npos;
+      if (close == std::wstring::npos) {
+        out += c;
+        continue;
+      }
+      std::wstring value = Field(format.substr(at, close - at));
+      at = close + 1;
+      if (!value.empty()) *shown = true;
+      out += value;
+    }
+    return out;
+  }
+};
+
 void FormatTitle(Host& host, TitleRequestSeen* request) {
   if (!request) return;
   host.titleRequests.push_back(*request);
@@ -65,17 +140,13 @@ void FormatTitle(Host& host, TitleRequestSeen* request) {
     for (int i = 0; i < request->outCapacity; ++i) request->out[i] = L'T';
     return;
   }
-  if (host.titleFormat.empty()) return;
+  std::wstring format = request->format ? request->format : host.titleFormat;
+  if (format.empty()) return;
+  TitleMaking making = {host, *request, false};
+  size_t at = 0;
+  bool shown = false;
   std::wstring title;
-  const std::wstring& format = host.titleFormat;
-  for (size_t i = 0; i < format.size(); ++i) {
-    if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L'f') {
-      title += request->file ? BaseName(request->file) : L"";
-      ++i;
-    } else {
-      title += format[i];
-    }
-  }
+  while (at < format.size()) title += making.Expand(format, at, &shown);
   size_t n = std::min(title.size(), size_t(request->outCapacity - 1));
   std::copy(title.begin(), title.begin() + n, request->out);
   request->out[n] = 0;
@@ -167,10 +238,10 @@ LRESULT internal::Answer(Host& host, HWND window, UINT message, WPARAM wParam, L
     case GET_PLAY_STATE: return p.state;
     case GET_PLAY_TIME:
       if (wParam == 1) return p.state == 0 ? -1 : p.entryMs / 1000;
-      return p.state == 0 ? 0 : p.timeMs;
-    case JUMP_TO_TIME:  // seeks only within a playing or paused entry
-      if (p.state == 0 || int(wParam) < 0) return -1;
-      p.timeMs = std::min(int(wParam), p.entryMs - 1);
+      return p.state == 0 ? -1 : p.timeMs;
+    case JUMP_TO_TIME:  // seeks only within a playing or paused entry; before its start is its start
+      if (p.state == 0) return -1;
+      p.timeMs = std::max(0, std::min(int(wParam), p.entryMs - 1));
       return 0;
     case SAVE_PLAYLIST: ++p.playlistSaves; return 0;
     case SET_LIST_POSITION:  // an index outside the list leaves the position
@@ -196,35 +267,40 @@ LRESULT internal::Answer(Host& host, HWND window, UINT message, WPARAM wParam, L
     case OPEN_PREFS_AT_PAGE: return internal::PrefsRequest(host, int(lParam), wParam);
     case GET_INI_FILE_NARROW: narrow = Narrow(host.iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
     case GET_INI_FOLDER_NARROW: narrow = Narrow(host.iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case GET_INI_FILE: wide = host.iniFile; return reinterpret_cast<LRESULT>(wide.c_str());
-    case GET_INI_FOLDER: wide = host.iniDirectory; return reinterpret_cast<LRESULT>(wide.c_str());
-    case ADD_ENTRY: Enqueue(host, reinterpret_cast<const EnqueueSeen*>(wParam)); return 0;
-    case GET_FILE_TYPE_FILTER: return internal::HandOutFileTypeFilter(wParam);
+    case GET_INI_FILE:
+    case GET_INI_FOLDER:
+      if (!ReleaseOf(host.options.version).wideIniCodes) return UNHANDLED;
+      wide = lParam == GET_INI_FILE ? host.iniFile : host.iniDirectory;
+      return reinterpret_cast<LRESULT>(wide.c_str());
+    case ADD_ENTRY: Enqueue(host, reinterpret_cast<const void*>(wParam)); return 0;
+    case GET_FILE_TYPE_FILTER: return internal::HandOutFileTypeFilter(host, wParam);
     case SAVE_PLAYLIST_AND_SETTINGS: ++p.fullSaves; return 0;
     case GET_SERVICE_MANAGER:
       if (misbehave.overrideServiceManager) return misbehave.serviceManagerAnswer;
       return reinterpret_cast<LRESULT>(ServiceManagerObject());
     case REGISTER_NAME: {
+      if (!wParam) return 0;
       bool isWide = false;
       std::string name = NameOf(wParam, &isWide);
       host.registrations.push_back({name, isWide});
       auto forced = misbehave.registrationAnswers.find(name);
       if (forced != misbehave.registrationAnswers.end()) return forced->second;
-      if (name == "LibraryGetWnd" && misbehave.library.lookupCode) return misbehave.library.lookupCode;
-      auto found = host.registeredNames.find(name);
-      if (found != host.registeredNames.end()) return found->second;
+      if (lstrcmpiA(name.c_str(), "LibraryGetWnd") == 0 && misbehave.library.lookupCode) {
+        return misbehave.library.lookupCode;
+      }
+      if (int known = RegisteredCode(host, name.c_str())) return known;
       int handedOut = int(FIRST_REGISTERED) + int(host.registeredNames.size());
       host.registeredNames[name] = handedOut;
       return handedOut;
     }
   }
   // The media library answers its registered code with its window.
-  auto lookup = host.registeredNames.find("LibraryGetWnd");
-  if (lookup != host.registeredNames.end() && lParam == lookup->second && int(wParam) == -1) {
+  int lookup = RegisteredCode(host, "LibraryGetWnd");
+  if (lookup && lParam == lookup && int(wParam) == -1) {
     if (misbehave.library.lookupAnswer) return misbehave.library.lookupAnswer;
     return reinterpret_cast<LRESULT>(LibraryWindowFor(&host));
   }
-  return 0;
+  return UNHANDLED;
 }
 
 std::string DescribeRequest(const Request& r, const Host* host) {

@@ -1,8 +1,11 @@
 // The player's playback model and what it received for its playlist: the state
 // its codes answer from and change.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "release.h"
 
 namespace sim {
 
@@ -30,19 +33,26 @@ struct EnqueuedEntry {
   std::wstring file;
   bool hasTitle;
   std::wstring title;
-  int length;
+  std::optional<int> length;  // read, and known to the player, only with a title
+  bool hasExt;                // the extended record's `ext`, copied as a text
+  std::wstring ext;
 };
 
-// The player's view of the title request of code FORMAT_TITLE, copied as it arrived.
+// Answers of a title request's tag routine: a text, null for none, or -1 for an
+// empty one; a text is handed back to the release routine once copied.
+typedef wchar_t* (__cdecl* TitleTagRoutine)(const wchar_t* tag, void* context);
+typedef void(__cdecl* TitleTagRelease)(wchar_t* text, void* context);
+
+// The title request of code FORMAT_TITLE, copied as it arrived.
 struct TitleRequestSeen {
   const wchar_t* file;
-  int field4;
-  const void* field8;
-  const wchar_t* fileAgain;
+  int readFileTags;       // 1: the player asks the input plug-in, which opens the file
+  const wchar_t* format;  // null: the player's own title format
+  void* context;          // handed to both routines
   wchar_t* out;
   int outCapacity;
-  const void* field24;
-  const void* field28;
+  TitleTagRoutine tag;    // null: only the fields of the file's name are known
+  TitleTagRelease release;
 };
 static_assert(sizeof(TitleRequestSeen) == 32, "eight 32-bit words");
 

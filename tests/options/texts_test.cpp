@@ -126,7 +126,10 @@ TEST(Texts, BrowseStartsFromTheEntryOrEmptyForAQueryAndKeepsItWhenCancelled) {
     ASSERT_EQ(1, page.host.CountRequests(sim::code::GET_FILE_TYPE_FILTER));
     EXPECT_EQ(1u, page.host.Requests(sim::code::GET_FILE_TYPE_FILTER)[0].wParam);
     ASSERT_FALSE(sim::FileTypeFiltersHandedOut().empty());
-    EXPECT_TRUE(sim::FileTypeFilterFreed(sim::FileTypeFiltersHandedOut().back()));
+    // The player's list comes from GlobalAlloc(GPTR) and goes back to GlobalFree alone.
+    const sim::FileTypeFilterHandedOut& list = sim::FileTypeFiltersHandedOut().back();
+    EXPECT_TRUE(list.freedWithGlobalFree);
+    EXPECT_FALSE(list.freedOtherwise);
     page.ClosePlayer();
     EXPECT_EQ(now, page.Saved(L"file_load"));
   }

@@ -1,7 +1,8 @@
 // Loading fixed content at start through the real DLL: a path, a media-library
 // query with and without host-formatted titles, a library that misbehaves or is
-// missing, and an empty text. The delayed start keeps the sequence apart from
-// the rest of the initialisation.
+// missing, and an empty text, each in the player 5.666 and the player 5.9, whose
+// add-entry and library records differ. The delayed start keeps the sequence
+// apart from the rest of the initialisation.
 #include <gtest/gtest.h>
 
 #include "log_match.h"
@@ -25,25 +26,40 @@ struct Library {
 };
 const Library NORMAL = {true, 1, false, false, 0, 0};
 
+// Without a title the player takes the file alone and reads no length.
+const std::optional<int> NOT_READ;
+
 struct Expected {
   std::wstring file;
   const wchar_t* title;  // null: added without a title
-  int length;
+  std::optional<int> length;
 };
 
 struct Case {
   const char* name;
   const wchar_t* fileLoad;
   int useAtf;
-  const wchar_t* titleFormat;
+  const wchar_t* titleFormat;  // the player's own
   Library library;
   std::vector<Row> content;  // between the clear and the length read after it
   std::vector<Expected> added;
   const wchar_t* query;      // the text the library received; null: none
 };
 
-const std::vector<sim::MediaLibrary::Item> RESULTS = {
-    {L"C:\\music\\one.mp3", 181}, {L"C:\\music\\two.ogg", -1}, {L"D:\\three.flac", 2400}};
+sim::MediaLibrary::Item Item(const wchar_t* file, int length, const wchar_t* artist, const wchar_t* title) {
+  sim::MediaLibrary::Item item;
+  item.file = file;
+  item.length = length;
+  item.artist = artist;
+  item.title = title;
+  return item;
+}
+// The last one has neither artist nor title: the player's format makes nothing of it.
+const std::vector<sim::MediaLibrary::Item> RESULTS = {Item(L"C:\\music\\one.mp3", 181, L"Ann", L"One"),
+                                                      Item(L"C:\\music\\two.ogg", -1, L"", L"Two"),
+                                                      Item(L"D:\\three.flac", 2400, L"", L"")};
+const DWORD MODELS[] = {sim::PLAYER_5_666, sim::PLAYER_5_9};
+const wchar_t PLAYER_FORMAT[] = L"[%artist% - ]%title%";
 
 const std::vector<Row> LOOKUP = {S(REGISTER_NAME, ANY), S(LOOKUP_CODE, -1)};
 std::vector<Row> Join(std::vector<Row> a, const std::vector<Row>& b) {
@@ -52,39 +68,42 @@ std::vector<Row> Join(std::vector<Row> a, const std::vector<Row>& b) {
 }
 
 const Case CASES[] = {
-    {"a path goes in one add request", L"C:\\music\\set.m3u", 0, L"%f", NORMAL, {S(ADD_ENTRY, ANY)},
-     {{L"C:\\music\\set.m3u", nullptr, 0}}, nullptr},
-    {"an empty text only clears", L"", 0, L"%f", NORMAL, {}, {}, nullptr},
-    {"a query without titles", L"?genre = \"jazz\"", 0, L"%f", NORMAL,
+    {"a path goes in one add request", L"C:\\music\\set.m3u", 0, PLAYER_FORMAT, NORMAL, {S(ADD_ENTRY, ANY)},
+     {{L"C:\\music\\set.m3u", nullptr, NOT_READ}}, nullptr},
+    {"an empty text only clears", L"", 0, PLAYER_FORMAT, NORMAL, {}, {}, nullptr},
+    {"a query without titles", L"?genre = \"jazz\"", 0, PLAYER_FORMAT, NORMAL,
      Join(LOOKUP, {SLib(RUN_QUERY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), SLib(FREE_QUERY)}),
-     {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
+     {{L"C:\\music\\one.mp3", nullptr, NOT_READ}, {L"C:\\music\\two.ogg", nullptr, NOT_READ},
+      {L"D:\\three.flac", nullptr, NOT_READ}},
      L"genre = \"jazz\""},
-    {"a query with titles from the player", L"? rock", 1, L"Title %f", NORMAL,
+    {"a query with titles from the item's fields", L"? rock", 1, PLAYER_FORMAT, NORMAL,
      Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
                    S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
                    SLib(FREE_QUERY)}),
-     {{L"C:\\music\\one.mp3", L"Title one", 181}, {L"C:\\music\\two.ogg", L"Title two", -1},
-      {L"D:\\three.flac", L"Title three", 2400}},
+     {{L"C:\\music\\one.mp3", L"Ann - One", 181}, {L"C:\\music\\two.ogg", L"Two", -1},
+      {L"D:\\three.flac", nullptr, NOT_READ}},
      L" rock"},
     {"a player that writes no title adds a null one", L"?x", 1, L"", NORMAL,
      Join(LOOKUP, {SLib(RUN_QUERY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY), S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
                    S(FORMAT_TITLE, ANY), S(ADD_ENTRY, ANY),
                    SLib(FREE_QUERY)}),
-     {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
+     {{L"C:\\music\\one.mp3", nullptr, NOT_READ}, {L"C:\\music\\two.ogg", nullptr, NOT_READ},
+      {L"D:\\three.flac", nullptr, NOT_READ}},
      L"x"},
-    {"\"?\" alone is an empty query", L"?", 0, L"%f", NORMAL,
+    {"\"?\" alone is an empty query", L"?", 0, PLAYER_FORMAT, NORMAL,
      Join(LOOKUP, {SLib(RUN_QUERY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), S(ADD_ENTRY, ANY), SLib(FREE_QUERY)}),
-     {{L"C:\\music\\one.mp3", nullptr, 181}, {L"C:\\music\\two.ogg", nullptr, -1}, {L"D:\\three.flac", nullptr, 2400}},
+     {{L"C:\\music\\one.mp3", nullptr, NOT_READ}, {L"C:\\music\\two.ogg", nullptr, NOT_READ},
+      {L"D:\\three.flac", nullptr, NOT_READ}},
      L""},
-    {"a run answered 0 adds nothing", L"?x", 0, L"%f", {true, 0, false, false, 0, 0},
+    {"a run answered 0 adds nothing", L"?x", 0, PLAYER_FORMAT, {true, 0, false, false, 0, 0},
      Join(LOOKUP, {SLib(RUN_QUERY), SLib(FREE_QUERY)}), {}, L"x"},
-    {"a run answered 1 with null items adds nothing", L"?x", 1, L"%f", {true, 1, true, false, 0, 0},
+    {"a run answered 1 with null items adds nothing", L"?x", 1, PLAYER_FORMAT, {true, 1, true, false, 0, 0},
      Join(LOOKUP, {SLib(RUN_QUERY), SLib(FREE_QUERY)}), {}, L"x"},
-    {"a run answered 1 with a negative count adds nothing", L"?x", 1, L"%f", {true, 1, false, true, -3, 0},
+    {"a run answered 1 with a negative count adds nothing", L"?x", 1, PLAYER_FORMAT, {true, 1, false, true, -3, 0},
      Join(LOOKUP, {SLib(RUN_QUERY), SLib(FREE_QUERY)}), {}, L"x"},
-    {"no media library: the window is asked again for the free, the code is kept", L"?x", 0, L"%f",
+    {"no media library: the window is asked again for the free, the code is kept", L"?x", 0, PLAYER_FORMAT,
      {false, 1, false, false, 0, 0}, Join(LOOKUP, {S(LOOKUP_CODE, -1)}), {}, nullptr},
-    {"a lookup code of 65535 or lower is registered again and never sent", L"?x", 0, L"%f",
+    {"a lookup code of 65535 or lower is registered again and never sent", L"?x", 0, PLAYER_FORMAT,
      {true, 1, false, false, 0, 65535}, {S(REGISTER_NAME, ANY), S(REGISTER_NAME, ANY)}, {}, nullptr},
 };
 
@@ -94,71 +113,135 @@ class StartupContent : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StartupContent, ReplacesThePlaylist) {
   const Case& c = GetParam();
-  sim::Host host;
-  FillPlaylist(host, 4);
-  host.player.position = 2;
-  host.titleFormat = c.titleFormat;
-  host.library.present = c.library.present;
-  host.options.misbehave.library.runAnswer = c.library.runAnswer;
-  host.options.misbehave.library.nullItems = c.library.nullItems;
-  host.options.misbehave.library.overrideCount = c.library.overrideCount;
-  host.options.misbehave.library.count = c.library.count;
-  host.options.misbehave.library.lookupCode = c.library.lookupCode;
-  host.library.results = RESULTS;
-  WriteSaved(host, {LOAD, 0, 0, 0});
-  SetText(host, L"file_load", c.fileLoad);
-  SetNumber(host, L"use_atf", c.useAtf);
-  ASSERT_TRUE(Start(host));
-  host.ClearLog();
-  host.Pump();
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE("player " + std::string(sim::ReleaseOf(version).name));
+    sim::HostOptions options;
+    options.version = version;
+    sim::Host host(options);
+    FillPlaylist(host, 4);
+    host.player.position = 2;
+    host.titleFormat = c.titleFormat;
+    host.library.present = c.library.present;
+    host.options.misbehave.library.runAnswer = c.library.runAnswer;
+    host.options.misbehave.library.nullItems = c.library.nullItems;
+    host.options.misbehave.library.overrideCount = c.library.overrideCount;
+    host.options.misbehave.library.count = c.library.count;
+    host.options.misbehave.library.lookupCode = c.library.lookupCode;
+    host.library.results = RESULTS;
+    WriteSaved(host, {LOAD, 0, 0, 0});
+    SetText(host, L"file_load", c.fileLoad);
+    SetNumber(host, L"use_atf", c.useAtf);
+    ASSERT_TRUE(Start(host));
+    host.ClearLog();
+    host.Pump();
 
-  std::vector<Row> want = {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
-                           S(CLEAR_PLAYLIST)};
-  want = Join(want, c.content);
-  want = Join(want, {S(GET_LIST_LENGTH), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0), P(VOLUME, 200)});
-  EXPECT_TRUE(LogMatches(host, want));
+    std::vector<Row> want = {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
+                             S(CLEAR_PLAYLIST)};
+    want = Join(want, c.content);
+    want = Join(want, {S(GET_LIST_LENGTH), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0), P(VOLUME, 200)});
+    EXPECT_TRUE(LogMatches(host, want));
 
-  ASSERT_EQ(c.added.size(), host.enqueued.size());
-  std::vector<std::wstring> playlist;
-  for (size_t i = 0; i < c.added.size(); ++i) {
-    const sim::EnqueuedEntry& got = host.enqueued[i];
-    EXPECT_EQ(c.added[i].file, got.file);
-    EXPECT_EQ(c.added[i].title != nullptr, got.hasTitle);
-    if (c.added[i].title) EXPECT_EQ(c.added[i].title, got.title);
-    EXPECT_EQ(c.added[i].length, got.length);
-    playlist.push_back(c.added[i].file);
-  }
-  EXPECT_EQ(playlist, host.player.playlist);
+    // What the player took, read in its own release's record.
+    ASSERT_EQ(c.added.size(), host.enqueued.size());
+    std::vector<std::wstring> playlist;
+    for (size_t i = 0; i < c.added.size(); ++i) {
+      const sim::EnqueuedEntry& got = host.enqueued[i];
+      EXPECT_EQ(c.added[i].file, got.file);
+      EXPECT_EQ(c.added[i].title != nullptr, got.hasTitle);
+      if (c.added[i].title) EXPECT_EQ(c.added[i].title, got.title);
+      EXPECT_EQ(c.added[i].length, got.length);
+      EXPECT_FALSE(got.hasExt);
+      playlist.push_back(c.added[i].file);
+    }
+    EXPECT_EQ(playlist, host.player.playlist);
 
-  for (const sim::TitleRequestSeen& r : host.titleRequests) {
-    EXPECT_NE(nullptr, r.file);
-    EXPECT_EQ(r.file, r.fileAgain);
-    EXPECT_EQ(0, r.field4);
-    EXPECT_EQ(nullptr, r.field8);
-    EXPECT_NE(nullptr, r.out);
-    EXPECT_EQ(2048, r.outCapacity);
-    EXPECT_EQ(nullptr, r.field24);
-    EXPECT_EQ(nullptr, r.field28);
-  }
+    // Titles are made from the items through the tag routine, with no file opened.
+    for (const sim::TitleRequestSeen& r : host.titleRequests) {
+      EXPECT_NE(nullptr, r.file);
+      EXPECT_EQ(0, r.readFileTags);
+      EXPECT_EQ(nullptr, r.format) << "the player's own format";
+      EXPECT_NE(nullptr, r.context);
+      EXPECT_NE(nullptr, r.out);
+      EXPECT_EQ(2048, r.outCapacity);
+      EXPECT_NE(nullptr, r.tag);
+    }
+    EXPECT_TRUE(host.filesOpened.empty());
 
-  for (const auto& registration : host.registrations) {
-    if (registration.first == "LibraryGetWnd") EXPECT_FALSE(registration.second) << "the name goes as 8-bit text";
+    for (const auto& registration : host.registrations) {
+      if (registration.first == "LibraryGetWnd") EXPECT_FALSE(registration.second) << "the name goes as 8-bit text";
+    }
+    if (c.query) {
+      ASSERT_EQ(1u, host.library.queries.size());
+      EXPECT_EQ(c.query, host.library.queries[0]);
+      EXPECT_EQ(0, host.library.uncleanQueries);
+      // Freed once, with the very record that was run.
+      EXPECT_EQ(1, host.library.frees);
+      EXPECT_EQ(0, host.library.freesOfUnknown);
+    } else {
+      EXPECT_TRUE(host.library.queries.empty());
+    }
+    host.Quit();
   }
-  if (c.query) {
-    ASSERT_EQ(1u, host.library.queries.size());
-    EXPECT_EQ(c.query, host.library.queries[0]);
-    EXPECT_EQ(0, host.library.uncleanQueries);
-    // Freed once, with the very record that was run.
-    EXPECT_EQ(1, host.library.frees);
-    EXPECT_EQ(0, host.library.freesOfUnknown);
-  } else {
-    EXPECT_TRUE(host.library.queries.empty());
-  }
-  host.Quit();
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartupContent, ::testing::ValuesIn(CASES), CaseName);
+
+}  // namespace
+
+namespace {
+
+// Every field the library holds reaches the title, in the item record of each
+// release: a reader of the other layout would take the library's unset pointer
+// for the album, or the track count for the length.
+TEST(LibraryTitles, MadeFromEveryFieldOfTheItem) {
+  sim::MediaLibrary::Item full;
+  full.file = L"C:\\music\\full.mp3";
+  full.length = 300;
+  full.title = L"Title";
+  full.album = L"Album";
+  full.artist = L"Artist";
+  full.comment = L"Comment";
+  full.genre = L"Genre";
+  full.albumArtist = L"Band";
+  full.replayGainAlbum = L"-6.1 dB";
+  full.replayGainTrack = L"-7.2 dB";
+  full.publisher = L"Label";
+  full.composer = L"Composer";
+  full.year = 1999;
+  full.track = 4;
+  full.tracks = 12;
+  sim::MediaLibrary::Item bare;
+  bare.file = L"C:\\music\\bare.mp3";
+  bare.length = 60;
+  bare.title = L"Bare";
+  const wchar_t FORMAT[] = L"%artist%|%title%|%album%|%albumartist%|%comment%|%genre%|%composer%|%publisher%|"
+                           L"%year%|%tracknumber%/%totaltracks%|%replaygain_album_gain%|%replaygain_track_gain%|"
+                           L"%bpm%";
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE("player " + std::string(sim::ReleaseOf(version).name));
+    sim::HostOptions options;
+    options.version = version;
+    sim::Host host(options);
+    host.titleFormat = FORMAT;
+    host.library.results = {full, bare};
+    WriteSaved(host, {OPT_LOAD_ON_START, 0, 0, 0});
+    SetText(host, L"file_load", L"?all");
+    SetNumber(host, L"use_atf", 1);
+    ASSERT_TRUE(Start(host));
+    host.Pump();
+
+    ASSERT_EQ(2u, host.enqueued.size());
+    EXPECT_EQ(L"Artist|Title|Album|Band|Comment|Genre|Composer|Label|1999|4/12|-6.1 dB|-7.2 dB|",
+              host.enqueued[0].title);
+    EXPECT_EQ(std::optional<int>(300), host.enqueued[0].length);
+    // A field the item lacks is empty; the player does not look elsewhere for it.
+    EXPECT_EQ(L"|Bare||||||||/|||", host.enqueued[1].title);
+    EXPECT_EQ(std::optional<int>(60), host.enqueued[1].length);
+    EXPECT_TRUE(host.filesOpened.empty());
+    host.Quit();
+  }
+}
 
 }  // namespace

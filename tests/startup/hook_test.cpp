@@ -123,7 +123,8 @@ TEST(RepeatedSeek, RereadsTheLengthAndPostsItsOwnDecision) {
     ASSERT_TRUE(Start(host));
     host.Pump();
     host.ClearLog();
-    EXPECT_EQ(0, host.SendToMain(WM_USER, 1, StartupCode(host)));
+    // Passed on to the player, which handles no registered code and answers 1.
+    EXPECT_EQ(1, host.SendToMain(WM_USER, 1, StartupCode(host)));
     host.Pump();
     std::vector<Row> want = {S(GET_LIST_LENGTH), S(STARTUP_CODE, 1)};
     if (c.posts) want.push_back(P(JUMP_TO_TIME, c.saved.time_pos));
@@ -163,6 +164,28 @@ TEST(StartupSteps, TwoAndAboveAreOnlyForwarded) {
     host.Pump();
     EXPECT_TRUE(LogMatches(host, {S(STARTUP_CODE, long(step))}));
   }
+  host.Quit();
+}
+
+// The player reads the plug-in's name as narrow text: a module beside it that
+// registers "c" (or makes the same mistake with a UTF-16 name starting with c)
+// gets a code of its own, so its posts never rerun the startup sequence.
+TEST(StartupMessage, AnotherModulesOneLetterNameIsAnotherCode) {
+  sim::Host host;
+  FillPlaylist(host, 5);
+  WriteSaved(host, {A | R | CL | DELAY, 83000, 2, 5});
+  ASSERT_TRUE(Start(host));
+  host.Pump();
+  ASSERT_NE(-1, StartupCode(host)) << "registered as \"corvane\"";
+  for (const auto& registration : host.registrations) {
+    if (registration.first == "corvane") EXPECT_FALSE(registration.second) << "the name goes as 8-bit text";
+  }
+  const LRESULT other = host.SendToMain(WM_USER, reinterpret_cast<WPARAM>("c"), REGISTER_NAME);
+  EXPECT_NE(StartupCode(host), other);
+  host.ClearLog();
+  PostMessageW(host.mainWindow, WM_USER, 0, other);
+  host.Pump();
+  EXPECT_TRUE(LogMatches(host, {P(long(other), 0)})) << "only the player saw the other module's post";
   host.Quit();
 }
 

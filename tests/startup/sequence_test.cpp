@@ -2,6 +2,7 @@
 // whole request sequences for a table of options and player states.
 #include <gtest/gtest.h>
 
+#include "base/host_info.h"
 #include "log_match.h"
 #include "plugin/descriptor.h"
 #include "startup/sequence.h"
@@ -167,6 +168,10 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   s.OptionFlags = c.options;
   s.SavedState = c.saved;
   lstrcpynW(s.file_load, c.fileLoad, FILE_LOAD_CAPACITY);
+  // The initialisation has asked the version before any sequence runs; an entry
+  // is added in the record of that version.
+  GetHostVersion(host.mainWindow);
+  host.ClearLog();
 
   RunStartupSequence();
   // The player's volume is 0 until the posted tail has been handled.

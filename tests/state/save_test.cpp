@@ -54,13 +54,14 @@ struct CaptureCase {
 TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
   const CaptureCase cases[] = {
       {"defaults, playing", DEFAULTS, 1, {105, 124, 104}, 61000, 6, -1, DEFAULTS},
-      {"defaults, stopped", DEFAULTS, 0, {105, 124, 104}, 0, 6, -1, DEFAULTS | OPT_WAS_STOPPED},
+      // Stopped, the player answers -1 for the play time, and that is what is kept.
+      {"defaults, stopped", DEFAULTS, 0, {105, 124, 104}, -1, 6, -1, DEFAULTS | OPT_WAS_STOPPED},
       {"defaults, paused: not asked for", DEFAULTS, 3, {105, 124, 104}, 61000, 6, -1, DEFAULTS},
       {"restore paused, paused", DEFAULTS | OPT_RESTORE_PAUSED, 3, {105, 124, 104, 104}, 61000, 6, -1,
        DEFAULTS | OPT_RESTORE_PAUSED | OPT_WAS_PAUSED},
       {"only on restart takes the position", DEFAULTS | OPT_ONLY_ON_RESTART, 1, {105, 124, 104, 125}, 61000, 6, 2,
        DEFAULTS | OPT_ONLY_ON_RESTART},
-      {"no play-if-not-stopped, stopped", OPT_RESTORE_POSITION, 0, {105, 124}, 0, 6, -1, OPT_RESTORE_POSITION},
+      {"no play-if-not-stopped, stopped", OPT_RESTORE_POSITION, 0, {105, 124}, -1, 6, -1, OPT_RESTORE_POSITION},
       {"position off keeps time and length", NO_POSITION, 0, {}, MEMORY_TIME, MEMORY_LENGTH, -1, NO_POSITION},
       {"position off, only on restart", NO_POSITION | OPT_ONLY_ON_RESTART, 1, {125}, MEMORY_TIME, MEMORY_LENGTH, 2,
        NO_POSITION | OPT_ONLY_ON_RESTART},
