@@ -81,6 +81,9 @@ const DWORD BASE = A | R | RP | CL;
 const SequenceCase SEQUENCES[] = {
     {"restart, then close", BASE, RESTART, true, true, -1, true},
     {"restart, then close; only on restart", BASE | OOR, RESTART, true, true, 3, true},
+    // The restart in safe mode closes the player just as the restart does.
+    {"safe-mode restart, then close", BASE, SAFE_MODE_RESTART, true, true, -1, true},
+    {"safe-mode restart, then close; only on restart", BASE | OOR, SAFE_MODE_RESTART, true, true, 3, true},
     {"session not ending, then close", BASE, SESSION_NOT_ENDING, true, true, -1, false},
     {"session ending, then close", BASE, SESSION_ENDING, true, true, -1, true},
     {"session not ending, then close; only on restart", BASE | OOR, SESSION_NOT_ENDING, true, false, -2, false},

@@ -14,27 +14,33 @@ namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT, RP = OPT_RESTORE_PAUSED, OOR = OPT_ONLY_ON_RESTART;
 const int PAUSED = 3, PLAYING = 1;
+const long NO_SEEK = 0;
 
 struct RestoreCase {
   const char* name;
   FileKind kind;
   DWORD options;
   bool restart;       // the first run ends with the player's restart request, then the close
+  bool stopped;       // the user stops instead of pausing: the player answers no play time
   int reopenAt;       // where the player itself reopens its playlist at the second start
   int secondEntries;  // the playlist at the second start
   int wantState;
   int wantTimeMs;
-  bool seeks;
+  long seekTo;  // the time of the one jump posted, or NO_SEEK
 };
 
 const RestoreCase RESTORE_CASES[] = {
-    {"paused state restored", FileKind::PlayerIni, DEFAULTS | RP, false, 2, 5, PAUSED, 61000, true},
-    {"played on without restoring the pause", FileKind::PrivateFile, DEFAULTS, false, 2, 5, PLAYING, 61000, true},
+    {"paused state restored", FileKind::PlayerIni, DEFAULTS | RP, false, false, 2, 5, PAUSED, 61000, 61000},
+    {"played on without restoring the pause", FileKind::PrivateFile, DEFAULTS, false, false, 2, 5, PLAYING, 61000,
+     61000},
     // Only a restart captures then, the entry with it: the player's own position does not count.
-    {"entry captured at a restart", FileKind::PlayerIni, DEFAULTS | RP | OOR, true, 0, 5, PAUSED, 61000, true},
+    {"entry captured at a restart", FileKind::PlayerIni, DEFAULTS | RP | OOR, true, false, 0, 5, PAUSED, 61000, 61000},
     // The list changed: the entry is started and paused at once, and nothing seeks.
-    {"playlist changed", FileKind::PlayerIni, DEFAULTS | RP, false, 2, 6, PAUSED, 0, false},
-    {"playlist changed, pause not restored", FileKind::PrivateFile, DEFAULTS, false, 2, 6, PAUSED, 0, false},
+    {"playlist changed", FileKind::PlayerIni, DEFAULTS | RP, false, false, 2, 6, PAUSED, 0, NO_SEEK},
+    {"playlist changed, pause not restored", FileKind::PrivateFile, DEFAULTS, false, false, 2, 6, PAUSED, 0, NO_SEEK},
+    // Stopped, the player's play time is -1; the jump there lands at the entry's start.
+    {"stopped at the close", FileKind::PlayerIni, DEFAULTS & ~DWORD(OPT_PLAY_IF_NOT_STOPPED), false, true, 2, 5,
+     PLAYING, 0, -1},
 };
 
 // The first run: the user plays entry 3 of 5 for 1:01, pauses, and the player
@@ -52,6 +58,7 @@ std::string FirstRun(const RestoreCase& c) {
   EXPECT_EQ(2, run.host.player.position);
   EXPECT_EQ(61000, run.host.player.timeMs);
   EXPECT_EQ(PAUSED, run.host.player.state);
+  if (c.stopped) run.host.player.state = 0;
   if (c.restart) run.host.SendToMain(WM_USER, 0, 135);
   run.host.SendToMain(WM_CLOSE, 0, 0);
   run.End();
@@ -77,10 +84,10 @@ TEST(Restore, TheSecondStartComesBackWhereTheFirstClosed) {
     EXPECT_EQ(c.wantTimeMs, run.host.player.timeMs);
     EXPECT_EQ(150, run.host.player.volume) << "the volume as it was before the start";
     std::vector<sim::Request> seeks = run.host.Requests(sim::code::JUMP_TO_TIME);
-    if (c.seeks) {
+    if (c.seekTo != NO_SEEK) {
       ASSERT_EQ(1u, seeks.size());
       EXPECT_EQ(sim::Via::Posted, seeks[0].via);
-      EXPECT_EQ(61000u, seeks[0].wParam);
+      EXPECT_EQ(c.seekTo, long(seeks[0].wParam));
     } else {
       EXPECT_TRUE(seeks.empty()) << run.host.LogText();
     }

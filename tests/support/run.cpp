@@ -13,6 +13,7 @@ const char* CloseTypeName(UINT message, LPARAM lParam) {
   if (message == WM_CLOSE) return "close";
   if (message == WM_ENDSESSION) return "end session";
   if (message == WM_USER && lParam == sim::code::RESTART_PLAYER) return "restart";
+  if (message == WM_USER && lParam == sim::code::RESTART_SAFE_MODE) return "restart in safe mode";
   return nullptr;
 }
 }  // namespace
@@ -21,6 +22,7 @@ const char* const PLAYER_INI = "[Winamp]\r\nvolume=200\r\nshuffle=0\r\n[gen_othe
 
 const Message CLOSE = {"close", WM_CLOSE, 0, 0};
 const Message RESTART = {"restart", WM_USER, 0, sim::code::RESTART_PLAYER};
+const Message SAFE_MODE_RESTART = {"restart in safe mode", WM_USER, 0, sim::code::RESTART_SAFE_MODE};
 const Message SESSION_ENDING = {"end session", WM_ENDSESSION, 1, 0};
 const Message SESSION_NOT_ENDING = {"end session", WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF)};
 

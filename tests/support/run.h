@@ -19,7 +19,7 @@ const char* KindName(FileKind kind);
 
 // What the player's procedure saw of one close-type message.
 struct Arrival {
-  std::string name;  // "close", "end session" or "restart"
+  std::string name;  // "close", "end session", "restart" or "restart in safe mode"
   size_t requestsBefore;
   std::vector<std::wstring> section;
 };
@@ -66,6 +66,7 @@ struct Message {
 };
 extern const Message CLOSE;
 extern const Message RESTART;
+extern const Message SAFE_MODE_RESTART;
 extern const Message SESSION_ENDING;
 extern const Message SESSION_NOT_ENDING;
 
