@@ -19,7 +19,7 @@ struct MediaLibrary {
         composer;
     int year = 0, track = 0, tracks = 0;
   };
-  bool present = true;            // false: no library is installed, its lookup code answers null
+  bool present = true;            // false: no library is installed, its lookup code is not handled (1)
   std::vector<Item> results;      // what every run request returns
   std::vector<std::wstring> queries;  // texts of the run requests received
   int uncleanQueries = 0;             // run requests whose other fields were not 0 on entry

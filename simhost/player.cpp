@@ -294,11 +294,12 @@ LRESULT internal::Answer(Host& host, HWND window, UINT message, WPARAM wParam, L
       return handedOut;
     }
   }
-  // The media library answers its registered code with its window.
+  // The media library answers its registered code with its window; without a
+  // library the code is one the player does not handle.
   int lookup = RegisteredCode(host, "LibraryGetWnd");
   if (lookup && lParam == lookup && int(wParam) == -1) {
     if (misbehave.library.lookupAnswer) return misbehave.library.lookupAnswer;
-    return reinterpret_cast<LRESULT>(LibraryWindowFor(&host));
+    if (HWND window = LibraryWindowFor(&host)) return reinterpret_cast<LRESULT>(window);
   }
   return UNHANDLED;
 }
