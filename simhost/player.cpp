@@ -114,8 +114,10 @@ struct TitleMaking {
       if (c == L'[') {
         bool inner = false;
         std::wstring block = Expand(format, at, &inner);
-        if (inner) out += block;
-        if (inner) *shown = true;
+        if (inner) {
+          out += block;
+          *shown = true;
+        }
         continue;
       }
       size_t close = c == L'%' ? format.find(L'%', at) : std::wstring::npos;
