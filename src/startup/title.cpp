@@ -39,20 +39,22 @@ const NumberTag numberTags[] = {
 // the next.
 wchar_t numberTexts[sizeof numberTags / sizeof numberTags[0]][NUMBER_CAPACITY];
 
-// Answers from the item alone; a field it lacks is no answer, which the player
-// shows as empty.
+// A field the item lacks is answered empty, which the player shows as empty
+// without looking elsewhere; a tag the item has no field for gets no answer.
+wchar_t noText[1];
+
 wchar_t* __cdecl ItemTag(const wchar_t* tag, void* context) {
   const LibraryItemFields* item = static_cast<const LibraryItemFields*>(context);
   if (!tag || !item) return nullptr;
   for (const TextTag& t : textTags) {
     if (!TextEqualsNoCase(tag, t.name)) continue;
     const wchar_t* text = item->*t.field;
-    return text && text[0] ? const_cast<wchar_t*>(text) : nullptr;
+    return text ? const_cast<wchar_t*>(text) : noText;
   }
   for (size_t i = 0; i < sizeof numberTags / sizeof numberTags[0]; ++i) {
     if (!TextEqualsNoCase(tag, numberTags[i].name)) continue;
     int value = item->*numberTags[i].field;
-    if (value <= 0) return nullptr;
+    if (value <= 0) return noText;
     FormatDecimal(numberTexts[i], NUMBER_CAPACITY, value);
     return numberTexts[i];
   }
