@@ -20,6 +20,7 @@ enum Code : long {
   GET_LIST_LENGTH = 124,
   GET_LIST_POSITION = 125,
   RESTART_PLAYER = 135,        // the player's own; a plug-in only watches it
+  RESTART_SAFE_MODE = 1135,    // the same, into safe mode
   GET_ENTRY_FILE = 214,        // wParam the index; answer UTF-16
   GET_SHUFFLE = 250,
   SET_SHUFFLE = 252,           // wParam 1 on, 0 off
@@ -35,6 +36,7 @@ enum Code : long {
   ADD_PAGE = 1332,             // as ADD_PAGE_NARROW with a UTF-16 name
   GET_INI_FILE = 1334,
   GET_INI_FOLDER = 1335,
+  HOOK_OK_TO_QUIT = 3010,      // the player asks its main window before it quits; 0 vetoes
   SAVE_PLAYLIST_AND_SETTINGS = 3011,
   GET_SERVICE_MANAGER = 3025,
   REGISTER_NAME = 65536,       // wParam the name; answer a code of its own

@@ -170,7 +170,7 @@ TEST(Container, HiddenEntriesGetNoTabAndStillCountForTemplates) {
   ASSERT_TRUE(IsWindow(table->tabChild));
   EXPECT_NE(nullptr, GetDlgItem(table->tabChild, 222)) << "the page's template + 2";
   m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
 }
 
 TEST(Container, AnEntryWithoutProcedureShowsNothing) {
@@ -190,7 +190,7 @@ TEST(Container, AnEntryWithoutProcedureShowsNothing) {
   // Only the tab control is left on the page.
   EXPECT_EQ(nullptr, GetWindow(table->tabWindow, GW_HWNDNEXT));
   m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
 }
 
 TEST(Container, CancelEndsThePageDialog) {
@@ -202,7 +202,7 @@ TEST(Container, CancelEndsThePageDialog) {
   SendMessageW(table->pageDialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(nullptr, table->pageDialog);
   m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
 }
 
 TEST(Container, RelabellingReachesOnlyTheShownPageInOrder) {
@@ -265,7 +265,7 @@ TEST(Container, APageDialogOfNoRegisteredRecordStaysUnmanaged) {
     EXPECT_EQ(nullptr, GetPropW(dialog, PREFS_PAGE_PROPERTY));
     DestroyWindow(dialog);
   }
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
 }
 
 TEST(Container, ATabWhoseEntryIsNotThePagesShowsNothing) {
@@ -288,5 +288,5 @@ TEST(Container, ATabWhoseEntryIsNotThePagesShowsNothing) {
   EXPECT_EQ(children, m.user.state->childCount) << "no child made for entry 2 of a two-entry page";
   EXPECT_FALSE(IsWindow(first));
   m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
 }

@@ -154,7 +154,7 @@ TEST_P(StartupContent, ReplacesThePlaylist) {
   } else {
     EXPECT_TRUE(host.library.queries.empty());
   }
-  host.Quit();
+  host.Exit();
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }

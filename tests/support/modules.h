@@ -68,14 +68,16 @@ class Modules {
   int UserPage(UserPage kind) const { return user.state->pageIndex[kind]; }
 
   // The owner's teardown first, so that the user never has pages in a live table
-  // at its own quit (it would stay loaded for the rest of the process).
+  // at its own quit (it would stay loaded for the rest of the process). An order
+  // of the tests' own: the player quits in reverse order of loading, after its
+  // windows are gone, so that a user module stays loaded until the process ends.
   void QuitBoth(Order order) {
     if (order == Order::CorvaneFirst) {
-      host.Quit();
-      user.plugin->Quit();
+      host.QuitAlone();
+      user.plugin->QuitAlone();
     } else {
-      user.plugin->Quit();
-      host.Quit();
+      user.plugin->QuitAlone();
+      host.QuitAlone();
     }
   }
 };

@@ -13,6 +13,7 @@ const char* CloseTypeName(UINT message, LPARAM lParam) {
   if (message == WM_CLOSE) return "close";
   if (message == WM_ENDSESSION) return "end session";
   if (message == WM_USER && lParam == sim::code::RESTART_PLAYER) return "restart";
+  if (message == WM_USER && lParam == sim::code::RESTART_SAFE_MODE) return "restart in safe mode";
   return nullptr;
 }
 }  // namespace
@@ -21,6 +22,7 @@ const char* const PLAYER_INI = "[Winamp]\r\nvolume=200\r\nshuffle=0\r\n[gen_othe
 
 const Message CLOSE = {"close", WM_CLOSE, 0, 0};
 const Message RESTART = {"restart", WM_USER, 0, sim::code::RESTART_PLAYER};
+const Message SAFE_MODE_RESTART = {"restart in safe mode", WM_USER, 0, sim::code::RESTART_SAFE_MODE};
 const Message SESSION_ENDING = {"end session", WM_ENDSESSION, 1, 0};
 const Message SESSION_NOT_ENDING = {"end session", WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF)};
 
@@ -53,12 +55,17 @@ std::vector<std::wstring> PlayerRun::Section() const { return fixture::SectionLi
 ::testing::AssertionResult PlayerRun::Start() { return session::Start(host); }
 
 void PlayerRun::End() {
-  if (!host.module) return;
-  host.Quit();
+  if (!host.module || ended_) return;
+  ended_ = true;
+  // The player's normal exit, unless the session already ended (a close the
+  // test sent, a restart, the end of a Windows session).
+  host.Exit();
   // Nothing of the plug-in may outlive its quit; KillTimer answers whether a
   // timer was still there (and keeps it from calling into unloaded code).
   for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "the quit left timer " << id << " running";
   host.Pump();
+  // The player frees no module; the test does, and nothing may hold it, or the
+  // next run would inherit its state.
   host.Unload();
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";
 }
