@@ -153,6 +153,9 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
         EXPECT_EQ(2u, run.arrivals.size());
       }
       run.End();
+      // A restart or the end of a session is the only close-type message the
+      // window sees: the player's exit that follows sends no WM_CLOSE.
+      if (!c.closeFollows) EXPECT_EQ(1u, run.arrivals.size());
       if (kind == FileKind::PrivateFile) EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
     }
   }
