@@ -36,9 +36,10 @@ class Modules {
 
   // Loads and initialises the real plug-in.
   ::testing::AssertionResult StartCorvane() { return session::Start(host); }
-  // Loads the user plug-in; `init` also runs its initialisation, which registers its pages.
-  ::testing::AssertionResult StartUser(bool init = true) {
-    user.plugin = host.LoadPlugin(sim::BesideProgram(USER_PLUGIN_FILE));
+  // Loads the user plug-in (from `path`, a copy of it, when given); `init` also
+  // runs its initialisation, which registers its pages.
+  ::testing::AssertionResult StartUser(bool init = true, const std::wstring& path = std::wstring()) {
+    user.plugin = host.LoadPlugin(path.empty() ? sim::BesideProgram(USER_PLUGIN_FILE) : path);
     if (!user.plugin) return ::testing::AssertionFailure() << "the user plug-in did not load";
     HMODULE m = user.plugin->module;
     user.state = reinterpret_cast<UserStateRoutine>(GetProcAddress(m, USER_STATE_EXPORT))();
