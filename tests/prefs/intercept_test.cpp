@@ -136,5 +136,5 @@ TEST(Interception, ThePlayersProcedureHasTheDialogBackForItsLastMessages) {
   dialogProcAtTreesEnd = 0;
   m.host.ClosePrefs();
   EXPECT_EQ(playerProc, dialogProcAtTreesEnd);
-  m.host.QuitAlone();
+  EXPECT_TRUE(m.host.Exit());
 }

@@ -86,8 +86,7 @@ TEST(Tree, ThePlugInsPageIsFoundUnderGeneralPreferencesAndNothingMoves) {
   EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER), m.Page(0)->treeItem);
   // The host's own tree as the player filled it: sixteen items, the page among them.
   EXPECT_EQ(16u, items.size());
-  m.host.ClosePrefs();
-  m.host.QuitAlone();
+  EXPECT_TRUE(m.host.Exit());
 }
 
 TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
