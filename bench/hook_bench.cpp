@@ -96,7 +96,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   SetWindowLongPtrW(window, GWLP_WNDPROC, hook);
   host.log.clear();
-  host.Quit();
-  host.Unload();
+  host.Exit();
   return 0;
 }

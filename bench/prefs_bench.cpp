@@ -50,10 +50,7 @@ double OpenPrefs(int fillerItems, int pages, int openings) {
     host.ClosePrefs();
   }
   double perOpening = (Now() - start) / openings;
-  if (pages > 0) host.Quit();
-  for (auto& plugin : host.plugins) {
-    if (plugin->descriptor) plugin->Quit();
-  }
+  host.Exit();
   return perOpening;
 }
 

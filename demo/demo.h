@@ -6,6 +6,13 @@
 #include "simhost.h"
 
 namespace demo {
+// The player every scenario plays: the 5.9 one, whose interface Corvane is checked against.
+inline sim::HostOptions DemoPlayer() {
+  sim::HostOptions options;
+  options.version = sim::PLAYER_5_9;
+  return options;
+}
+
 void Lifecycle(const std::wstring& dll);
 void Settings(const std::wstring& dll);
 void Restore(const std::wstring& dll);

@@ -28,9 +28,8 @@ void OldPlayer(const std::wstring& dll) {
   std::printf("\n#### A player older than 5.5 (version 0x504F)\n");
   int result = host.Init();
   host.Pump();
-  std::printf("  initialisation returned %d (stopped early)\n", result);
+  std::printf("  initialisation returned %d (stopped early: the player frees the module)\n", result);
   PrintStep("initialisation", host);
-  host.Unload();
 }
 
 void CurrentPlayer(const std::wstring& dll, const char* heading, const HostOptions& options) {
@@ -47,10 +46,8 @@ void CurrentPlayer(const std::wstring& dll, const char* heading, const HostOptio
   host.Config();
   host.Pump();
   PrintStep("configuration", host);
-  host.SendToMain(WM_CLOSE, 0, 0);
-  host.Quit();
-  host.Unload();
-  PrintStep("close and quit", host);
+  host.Exit();
+  PrintStep("the user exits the player (close, then quit)", host);
 }
 
 void UninstallQuestion(const std::wstring& dll, const char* heading, const HostOptions& options, int answer) {
@@ -73,19 +70,17 @@ void UninstallQuestion(const std::wstring& dll, const char* heading, const HostO
     else if (c != '\r') std::putchar(c);
   }
   std::printf("\n");
-  host.Quit();
-  host.Unload();
 }
 
 }  // namespace
 
 void demo::Lifecycle(const std::wstring& dll) {
   OldPlayer(dll);
-  CurrentPlayer(dll, "A current player (version 0x5066), the plug-in's own texts", HostOptions());
-  HostOptions pack;
+  CurrentPlayer(dll, "The 5.9 player (version 0x5092), the plug-in's own texts", DemoPlayer());
+  HostOptions pack = DemoPlayer();
   pack.languagePack = {{34, L"Corvane (deutsche Fassung) v%s"},
                        {33, L"Sollen auch die gespeicherten Einstellungen dieses Plug-ins entfernt werden?"}};
   CurrentPlayer(dll, "A current player with a language pack", pack);
-  UninstallQuestion(dll, "Uninstall, answered Yes", HostOptions(), IDYES);
+  UninstallQuestion(dll, "Uninstall, answered Yes", DemoPlayer(), IDYES);
   UninstallQuestion(dll, "Uninstall with the language pack, answered No", pack, IDNO);
 }

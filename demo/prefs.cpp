@@ -92,7 +92,7 @@ void Picture(HWND window, const char* what, const wchar_t* file) {
 }  // namespace
 
 void demo::Preferences(const std::wstring& dll) {
-  Host host;
+  Host host(demo::DemoPlayer());
   // What a previous run left: the default options with the paused state restored
   // and the start of the list forced, a save every 30 seconds followed by the
   // player's playlist, and a media-library query kept in the load-on-start
@@ -144,11 +144,8 @@ void demo::Preferences(const std::wstring& dll) {
   SendMessageW(GetDlgItem(TabDialogOf(host), 1027), BM_CLICK, 0, 0);
   PrintStep("the user clicks \"?\" beside the load-on-start entry", host);
 
-  host.ClosePrefs();
-  host.SendToMain(WM_CLOSE, 0, 0);
-  host.Quit();
-  host.Unload();
-  PrintStep("close and quit", host);
+  host.Exit();
+  PrintStep("the user exits the player, the Preferences still open (its quit after its windows)", host);
   std::printf("  the tab kept for next time: wa_cur_page=%s\n",
               Narrow(host.ReadIni(host.iniFile, L"Corvane", L"wa_cur_page")).c_str());
 }

@@ -48,18 +48,14 @@ bool Start(Host& host, const std::wstring& dll) {
   return true;
 }
 
-void Stop(Host& host) {
-  host.SendToMain(WM_CLOSE, 0, 0);
-  host.Quit();
-  host.Unload();
-}
+void Stop(Host& host) { host.Exit(); }
 
 }  // namespace
 
 void demo::Restore(const std::wstring& dll) {
   std::string iniBytes;
   {
-    Host host;
+    Host host(demo::DemoPlayer());
     for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
     WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(USER_OPTIONS).c_str(), host.iniFile.c_str());
     std::printf("\n== first start: a player with %d entries, stopped\n", int(host.player.playlist.size()));
@@ -80,7 +76,7 @@ void demo::Restore(const std::wstring& dll) {
     iniBytes = host.ReadFile(host.iniFile);
   }
   {
-    Host host;
+    Host host(demo::DemoPlayer());
     host.WriteFile(host.iniFile, iniBytes);
     for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
     // The player reopens its own playlist where it was, stopped.
@@ -92,7 +88,7 @@ void demo::Restore(const std::wstring& dll) {
     Stop(host);
   }
   {
-    Host host;
+    Host host(demo::DemoPlayer());
     struct { const wchar_t* file; int length; const wchar_t* title; } tracks[] = {
         {L"C:\\Music\\Ambient\\Drift.mp3", 412, L"Drift"}, {L"C:\\Music\\Ambient\\Tide.mp3", 388, L"Tide"},
         {L"C:\\Music\\Ambient\\Fog.ogg", 540, L"Fog"}};

@@ -38,7 +38,7 @@ DWORD PrintSection(const char* label, const std::wstring& file) {
 }
 
 void Session(const std::wstring& dll, bool privateFile) {
-  Host host;
+  Host host(demo::DemoPlayer());
   const std::wstring privatePath = host.iniDirectory + L"\\corvane.ini";
   // Defaults without the delayed autoplay, a save every second, and the
   // player asked to save its playlist after each.
@@ -75,18 +75,15 @@ void Session(const std::wstring& dll, bool privateFile) {
   host.player.state = 1;
   const std::wstring chosen = privateFile ? privatePath : host.iniFile;
   const std::string beforeClose = host.ReadFile(chosen);
-  host.SendToMain(WM_CLOSE, 0, 0);
-  host.Pump();
-  PrintStep("WM_CLOSE with the player on entry 2 at 1:02, playing", host);
+  host.Exit();
+  PrintStep("the user exits the player on entry 2 at 1:02, playing", host);
   std::printf(host.ReadFile(chosen) != beforeClose
                   ? "  the close captured the player's state and wrote:\n"
                   : "  the close left the file as the last periodic save wrote it:\n");
   PrintSection(privateFile ? "corvane.ini" : "winamp.ini ", chosen);
 
-  host.Quit();
   for (UINT_PTR id : timersSeen) KillTimer(nullptr, id);
   UnhookWindowsHookEx(hook);
-  host.Unload();
   std::printf("  ticks seen: %d\n", ticks);
 }
 

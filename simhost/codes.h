@@ -36,6 +36,7 @@ enum Code : long {
   ADD_PAGE = 1332,             // as ADD_PAGE_NARROW with a UTF-16 name
   GET_INI_FILE = 1334,         // from 5.58; unhandled before
   GET_INI_FOLDER = 1335,
+  HOOK_OK_TO_QUIT = 3010,      // the player asks its main window before it quits; 0 vetoes
   SAVE_PLAYLIST_AND_SETTINGS = 3011,
   GET_SERVICE_MANAGER = 3025,
   REGISTER_NAME = 65536,       // wParam the name, narrow; answer a code of its own

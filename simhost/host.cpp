@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "codes.h"
@@ -29,9 +30,67 @@ bool IsPlayerWindow(Host* host, HWND window) {
   return host && (window == host->mainWindow || window == host->playlistWindow);
 }
 
+// The player asking its own main window (HOOK_OK_TO_QUIT): not the plug-in's
+// request, so not logged.
+bool askingItself;
+
+bool IsRestartRequest(UINT message, LPARAM lParam) {
+  return message == WM_USER && (lParam == code::RESTART_PLAYER || lParam == code::RESTART_SAFE_MODE);
+}
+
+std::string ModuleName(HMODULE module) {
+  wchar_t path[MAX_PATH] = {};
+  if (!module || !GetModuleFileNameW(module, path, MAX_PATH)) return "a linked plug-in";
+  return Narrow(PathFindFileNameW(path));
+}
+
+// Every quit still owed, in reverse order of loading; the session is over then.
+void QuitAll(Host& host) {
+  host.sessionOver = true;
+  for (auto s = host.started.rbegin(); s != host.started.rend(); ++s) {
+    if (s->quit) continue;
+    s->quit = true;
+    host.sessionEvents.push_back("quit " + Narrow(s->name) +
+                                 (IsWindow(host.mainWindow) ? ", main window alive" : ", main window gone"));
+    s->descriptor->quit();
+  }
+}
+
+// HOOK_OK_TO_QUIT through whatever stands in front of the main window; 0 vetoes.
+bool OkToQuit(Host& host) {
+  askingItself = true;
+  LRESULT answer = SendMessageW(host.mainWindow, WM_USER, 0, code::HOOK_OK_TO_QUIT);
+  askingItself = false;
+  host.sessionEvents.push_back(answer ? "asked ok to quit: yes" : "asked ok to quit: vetoed");
+  return answer != 0;
+}
+
+// The player's close routine, from WM_CLOSE or from the restart request's handler.
+void CloseRoutine(Host& host) {
+  if (host.closing || !IsWindow(host.mainWindow)) return;
+  if (!OkToQuit(host)) return;
+  host.player.state = 0;
+  host.player.timeMs = 0;
+  host.sessionEvents.push_back("playback stopped");
+  DestroyWindow(host.mainWindow);
+}
+
+// WM_DESTROY of the main window, whoever destroys it: the player writes its
+// configuration, destroys the playlist window, and its message loop ends.
+void MainWindowGoing(Host& host) {
+  if (host.sessionOver) return;  // after the end of a Windows session: the process ends
+  host.closing = true;
+  host.sessionEvents.push_back("main window destroyed: configuration written");
+  if (IsWindow(host.playlistWindow)) DestroyWindow(host.playlistWindow);
+  host.sessionEvents.push_back("playlist window destroyed");
+  PostQuitMessage(0);
+}
+
 LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Host* host = current;
   if (host && IsRequest(message) && IsPlayerWindow(host, window)) {
+    bool main = window == host->mainWindow;
+    if (main && message == WM_USER && lParam == code::HOOK_OK_TO_QUIT && askingItself) return 1;
     if (pending.active && pending.msg.hwnd == window && pending.msg.message == message &&
         pending.msg.wParam == wParam && pending.msg.lParam == lParam) {
       pending.active = false;
@@ -39,7 +98,32 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     } else {
       host->log.push_back({Via::Sent, window, message, wParam, lParam, true});
     }
+    if (main && IsRestartRequest(message, lParam)) {
+      host->sessionEvents.push_back(lParam == code::RESTART_SAFE_MODE ? "restart in safe mode asked" : "restart asked");
+      CloseRoutine(*host);
+      return 0;
+    }
+    if (main && message == WM_USER && lParam == code::HOOK_OK_TO_QUIT) return 1;
     return internal::Answer(*host, window, message, wParam, lParam);
+  }
+  if (host && window == host->mainWindow) {
+    switch (message) {
+      case WM_CLOSE:
+        host->sessionEvents.push_back("close asked");
+        CloseRoutine(*host);
+        return 0;
+      case WM_QUERYENDSESSION:
+        return OkToQuit(*host) ? TRUE : FALSE;
+      case WM_ENDSESSION:
+        if (wParam && !host->sessionOver) {
+          host->sessionEvents.push_back("session ending");
+          QuitAll(*host);
+        }
+        return 0;
+      case WM_DESTROY:
+        MainWindowGoing(*host);
+        return 0;
+    }
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -233,6 +317,12 @@ void CreateWindows(Host& host) {
 
 Host* Current() { return current; }
 
+std::string PlayerName(DWORD version) {
+  char text[64];
+  snprintf(text, sizeof text, "player %s (0x%04lX)", ReleaseOf(version).name, static_cast<unsigned long>(version));
+  return text;
+}
+
 std::wstring WindowText(HWND window) {
   int length = GetWindowTextLengthW(window);
   std::wstring text(size_t(length) + 1, L'\0');
@@ -261,20 +351,36 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
 }
 
 Host::~Host() {
+  // The host's end stands for the process's: a session still running ends as the
+  // user would end it, and a vetoed one as the process is stopped.
+  if (Running() && !Exit()) QuitAll(*this);
   // The windows go first: a plug-in still subclassing the main window, or whose
   // page the Preferences dialog shows, must be loaded while they are destroyed.
   if (prefsDialog) DestroyWindow(prefsDialog);
   DestroyWindow(playlistWindow);
   DestroyWindow(mainWindow);
   Pump();
-  for (auto plugin = plugins.rbegin(); plugin != plugins.rend(); ++plugin) (*plugin)->Unload();
-  if (module) FreeLibrary(module);
+  // Every module still loaded, in reverse order of loading.
+  std::vector<std::pair<int, HMODULE*>> loaded;
+  if (module) loaded.push_back({moduleLoadIndex, &module});
+  for (auto& plugin : plugins) {
+    if (plugin->module) loaded.push_back({plugin->loadIndex, &plugin->module});
+  }
+  std::sort(loaded.begin(), loaded.end(),
+            [](const std::pair<int, HMODULE*>& a, const std::pair<int, HMODULE*>& b) { return a.first > b.first; });
+  for (auto& entry : loaded) {
+    FreeLibrary(*entry.second);
+    *entry.second = nullptr;
+  }
+  for (auto& plugin : plugins) plugin->descriptor = nullptr;
+  descriptor = nullptr;
   if (dialogWatch) UnhookWindowsHookEx(dialogWatch);
   if (boxHook) UnhookWindowsHookEx(boxHook);
   dialogWatch = nullptr;
   boxHook = nullptr;
   openDialogs = 0;
   pending.active = false;
+  askingItself = false;
   internal::ForgetPrefs(*this);
   current = nullptr;
   RemoveFolder(iniDirectory);
@@ -316,6 +422,7 @@ bool Host::Load(const std::wstring& path) {
     loadErrors.push_back("LoadLibraryW failed");
     return false;
   }
+  moduleLoadIndex = loadsSoFar++;
   GeneralPurposeRecord* record = DescriptorOf(module, mainWindow, &loadErrors);
   if (record) descriptor = record;
   return record != nullptr;
@@ -345,6 +452,7 @@ Plugin* Host::LoadPlugin(const std::wstring& path) {
   }
   plugins.emplace_back(new Plugin);
   Plugin* plugin = plugins.back().get();
+  plugin->loadIndex = loadsSoFar++;
   plugin->path = path;
   plugin->module = loaded;
   plugin->descriptor = record;
@@ -352,6 +460,27 @@ Plugin* Host::LoadPlugin(const std::wstring& path) {
 }
 
 int Plugin::Uninstall(HWND owner) { return UninstallModule(module, owner); }
+
+int Plugin::Init() {
+  int result = descriptor->init();
+  Host* host = Current();
+  if (result != 0) {
+    if (host) host->sessionEvents.push_back("init of " + ModuleName(module) + " failed: module freed");
+    Unload();
+  } else if (host) {
+    host->started.push_back({descriptor, path.substr(path.find_last_of(L"\\/") + 1), false});
+  }
+  return result;
+}
+
+void Plugin::QuitAlone() {
+  if (Host* host = Current()) {
+    for (Host::Started& s : host->started) {
+      if (s.descriptor == descriptor) s.quit = true;
+    }
+  }
+  descriptor->quit();
+}
 
 void Plugin::Unload() {
   if (module) FreeLibrary(module);
@@ -366,9 +495,60 @@ std::wstring Host::CopyOfPlugin(const std::wstring& fileName) const {
   return CopyFileW(PluginPath().c_str(), path.c_str(), FALSE) ? path : std::wstring();
 }
 
-int Host::Init() { return descriptor->init(); }
+int Host::Init() {
+  int result = descriptor->init();
+  std::string name = ModuleName(module);
+  if (result != 0) {
+    if (module) {
+      sessionEvents.push_back("init of " + name + " failed: module freed");
+      Unload();
+    }
+  } else {
+    std::wstring wide(name.begin(), name.end());
+    started.push_back({descriptor, wide, false});
+  }
+  return result;
+}
+
 void Host::Config() { descriptor->config(); }
-void Host::Quit() { descriptor->quit(); }
+
+void Host::QuitAlone() {
+  for (Started& s : started) {
+    if (s.descriptor == descriptor) s.quit = true;
+  }
+  descriptor->quit();
+}
+
+bool Host::Running() const { return !sessionOver && IsWindow(mainWindow); }
+
+namespace {
+// After the close routine destroyed the main window: the message loop runs to
+// its end, which calls the quits.
+bool FinishSession(Host& host) {
+  if (!host.sessionOver && IsWindow(host.mainWindow)) return false;
+  host.PumpUntil([&host] { return host.sessionOver; }, 5000);
+  return host.sessionOver;
+}
+}  // namespace
+
+bool Host::Exit() {
+  if (sessionOver) return true;
+  if (IsWindow(mainWindow)) SendToMain(WM_CLOSE, 0, 0);
+  return FinishSession(*this);
+}
+
+bool Host::Restart(long request) {
+  if (!Running()) return false;
+  SendToMain(WM_USER, 0, request);
+  return FinishSession(*this);
+}
+
+bool Host::EndSession() {
+  if (!Running()) return false;
+  if (!SendToMain(WM_QUERYENDSESSION, 0, 0)) return false;
+  SendToMain(WM_ENDSESSION, TRUE, 0);
+  return sessionOver;
+}
 
 int Host::Uninstall(HWND owner) { return UninstallModule(module, owner); }
 
@@ -391,7 +571,17 @@ static bool DispatchOne(Host* host, const MSG& msg) {
 
 void Host::Pump() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchOne(this, msg);
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      // The player's message loop ends: the quits follow.
+      if (closing && !sessionOver) {
+        sessionEvents.push_back("message loop ended");
+        QuitAll(*this);
+      }
+      continue;
+    }
+    DispatchOne(this, msg);
+  }
 }
 
 bool Host::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "codes.h"
 #include "library.h"
 #include "misbehaviour.h"
 #include "player.h"
 #include "prefs_dialog.h"
+#include "release.h"
 #include "services.h"
 
 namespace sim {
@@ -53,24 +55,35 @@ struct MessageBoxRecord {
 // A further general-purpose plug-in loaded into the same player.
 struct Plugin {
   std::wstring path;
+  int loadIndex = 0;  // its place in the order of loading
   HMODULE module = nullptr;
   GeneralPurposeRecord* descriptor = nullptr;
 
-  int Init() { return descriptor->init(); }
+  // Its init; as the player does, FreeLibrary at once when it answers failure
+  // (module and descriptor become 0), and its quit owed at the session's end otherwise.
+  int Init();
   void Config() { descriptor->config(); }
-  void Quit() { descriptor->quit(); }
   int Uninstall(HWND owner);
-  void Unload();  // FreeLibrary; module and descriptor become 0
+  // Test-only odd orders: its quit now, whatever the session; FreeLibrary now
+  // (module and descriptor become 0). The player does neither.
+  void QuitAlone();
+  void Unload();
 };
 
+// "player 5.9 (0x5092)", for what the demo and the runner print.
+std::string PlayerName(DWORD version);
+
 struct HostOptions {
-  DWORD version = 0x5066;
+  DWORD version = PLAYER_5_666;
   // Message boxes are read and answered through a hook on every message of the
   // thread while a top-level dialog is open; benchmarks of dialogs turn it off.
   bool answerMessageBoxes = true;
   // A language pack: strings found here replace the plug-in's own.
   std::map<int, std::wstring> languagePack;
   bool languagePackOnly = false;  // strings missing from the pack give null
+  // The Preferences dialog made with CreateDialogParamA, as older players and
+  // other plug-ins' stand-ins make it, instead of CreateDialogParamW.
+  bool prefsDialogNarrow = false;
   Misbehaviour misbehave;
 };
 
@@ -109,19 +122,59 @@ class Host {
   bool Load(const std::wstring& path);
   // Drives plug-in code linked into the test program through its own descriptor.
   bool Attach(GeneralPurposeRecord* descriptor, HINSTANCE instance);
+  // The plug-in's init; an answer of failure is followed by FreeLibrary at once
+  // (module and descriptor become 0) and no quit, as the player does.
   int Init();
   void Config();
-  void Quit();
   int Uninstall(HWND owner);
-  void Unload();  // FreeLibrary, as the player does after quit
+
+  // How the player's session ends; each runs the player's own order and answers
+  // false when the session did not end (a plug-in vetoed the quit).
+  // Normal exit: WM_CLOSE to the main window; the player asks HOOK_OK_TO_QUIT,
+  // stops playback and destroys its main window (whose WM_DESTROY writes its
+  // configuration and destroys the playlist window); its message loop ends;
+  // then every plug-in's quit, in reverse order of loading, with the windows
+  // gone. No module is freed: they stay loaded until the host ends.
+  bool Exit();
+  // The restart request (RESTART_PLAYER or RESTART_SAFE_MODE) to the main
+  // window, whose handler runs the close routine itself: no WM_CLOSE.
+  bool Restart(long request = code::RESTART_PLAYER);
+  // Windows ends the session: WM_QUERYENDSESSION, answered as HOOK_OK_TO_QUIT
+  // answers, then WM_ENDSESSION(TRUE), whose handler calls every quit with the
+  // main window alive and destroys nothing.
+  bool EndSession();
+  // The main window lives and the quits are still owed.
+  bool Running() const;
+  // What the player did toward the end of the session, in order, in words
+  // ("asked ok to quit", "main window destroyed", "quit gen_corvane.dll, main
+  // window gone", ...).
+  std::vector<std::string> sessionEvents;
+  // The session's bookkeeping: each plug-in whose init succeeded, in order of
+  // loading, and whether its quit was called.
+  struct Started {
+    GeneralPurposeRecord* descriptor;
+    std::wstring name;
+    bool quit;
+  };
+  std::vector<Started> started;
+  bool closing = false;      // the close routine destroyed the main window
+  bool sessionOver = false;  // the player called the quits
+
+  // Test-only odd orders: the plug-in's quit now, whatever the session; and
+  // FreeLibrary now. The player does neither.
+  void QuitAlone();
+  void Unload();
 
   HMODULE module = nullptr;
   GeneralPurposeRecord* descriptor = nullptr;
+  int moduleLoadIndex = 0;  // its place in the order of loading
+  int loadsSoFar = 0;
 
   // Further plug-ins beside the one above, each with its own module and
   // descriptor, loaded with the player's sequence. Null (with loadErrors) when the
-  // module is unusable; it is then freed again. The host frees every module still
-  // loaded when it ends, in reverse order of loading, after its windows.
+  // module is unusable; it is then freed again. The host's end stands for the
+  // process's: it frees every module still loaded, in reverse order of loading,
+  // after its windows (and after the normal exit when the session still runs).
   Plugin* LoadPlugin(const std::wstring& path);
   std::vector<std::unique_ptr<Plugin>> plugins;
   // A copy of gen_corvane.dll under another file name in a folder of this host,

@@ -20,6 +20,12 @@ void WindowGoing(Host& host, HWND window);
 // The end of a host: what the Preferences dialog kept for it goes.
 void ForgetPrefs(const Host& host);
 
+// The player's own use of its language service for a dialog of its own: from
+// the language pack's module when it holds the template, else from the
+// player's; with CreateDialogParamA when `narrow` (services.cpp).
+HWND CreatePlayerDialog(HINSTANCE languagePack, int templateId, HWND parent, DLGPROC procedure, LPARAM parameter,
+                        bool narrow);
+
 // Code GET_FILE_TYPE_FILTER (filedialog.cpp); the plug-ins' frees of the list are watched.
 LRESULT HandOutFileTypeFilter(Host& host, WPARAM wParam);
 

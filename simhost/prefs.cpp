@@ -1,5 +1,6 @@
 // The player's Preferences dialog: a tree of the player's own items and of the
 // pages plug-ins register, and beside it the page dialog of the item selected.
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -15,36 +16,57 @@ const wchar_t HOST_PROPERTY[] = L"SimPrefsHost";
 
 // What the dialog keeps of each host beside what the host shows.
 struct DialogState {
-  int pagesRegistered = 0;
   int showings = 0;
-  BYTE pageRecordCopy[PAGE_RECORD_BYTES] = {};  // what the page dialog shown was given
 };
 std::map<const Host*, DialogState> states;
 
 DialogState& StateOf(const Host& host) { return states[&host]; }
 
-// The player's own items; a parent comes before its children.
+// The player's own items and their parameters; a parent comes before its
+// children. The media library's item stands there only with the library present.
+const int GENERAL_PREFERENCES = 0, MEDIA_LIBRARY = 6, SKINS = 40, PLUG_INS = 30;
 struct HostItem {
   int parameter;
   const wchar_t* text;
-  int parent;  // the parent's parameter; 0 for a root item
+  int parent;  // the parent's parameter; -1 for a root item
 };
 const HostItem hostItems[] = {
-    {1, L"General Preferences", 0}, {2, L"Playlist", 0},         {30, L"Plug-ins", 0},
-    {31, L"Input", 30},             {32, L"Output", 30},         {33, L"General Purpose", 30},
-    {40, L"Skins", 0},
+    {GENERAL_PREFERENCES, L"General Preferences", -1},
+    {1, L"File Types", GENERAL_PREFERENCES},
+    {23, L"Playlist", GENERAL_PREFERENCES},
+    {21, L"Titles", GENERAL_PREFERENCES},
+    {42, L"Playback", GENERAL_PREFERENCES},
+    {25, L"Localization", GENERAL_PREFERENCES},
+    {MEDIA_LIBRARY, L"Media Library", -1},
+    {SKINS, L"Skins", -1},
+    {22, L"Classic Skins", SKINS},
+    {PLUG_INS, L"Plug-ins", -1},
+    {31, L"Input", PLUG_INS},
+    {32, L"Output", PLUG_INS},
+    {33, L"Visualization", PLUG_INS},
+    {34, L"DSP/Effect", PLUG_INS},
+    {35, L"General Purpose", PLUG_INS},
 };
+// Items of this parameter or more are the player's markers: selecting one does nothing.
+const LPARAM FIRST_INERT_PARAMETER = 256;
 
-// The part of a page record the player reads.
-struct RecordSeen {
+// The page record as the player reads and writes it: the plug-in's four words,
+// then three of the player's.
+struct PageRecordWords {
   HINSTANCE instance;
   int dialogId;
   DLGPROC dialogProc;
   const void* name;
+  INT_PTR next;   // written: 1 for a UTF-16 name (ADD_PAGE), 0 for ADD_PAGE_NARROW
+  INT_PTR id;     // written: the page's tree item parameter, at each building of the tree
+  INT_PTR where;  // read: where the page's item goes
 };
-static_assert(sizeof(RecordSeen) <= PAGE_RECORD_BYTES, "within the player's part of the record");
+static_assert(sizeof(PageRecordWords) == PAGE_RECORD_BYTES, "the player's part of the record");
 
-const RecordSeen& Seen(const void* record) { return *static_cast<const RecordSeen*>(record); }
+PageRecordWords& Words(const void* record) {
+  return *static_cast<PageRecordWords*>(const_cast<void*>(record));
+}
+const PageRecordWords& Seen(const void* record) { return Words(record); }
 
 std::wstring NameOf(const PrefsPage& page) {
   const void* name = Seen(page.record).name;
@@ -135,25 +157,69 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
+// Where a page's place word puts its item: under General Preferences (0),
+// Plug-ins (1) or Skins (2), or at the top level (-1: after the media library's
+// item, before Skins). Other words are not the player's to know; they stand at
+// the top level as -1 does.
+int ParentOfPlace(INT_PTR where) {
+  switch (where) {
+    case 0: return GENERAL_PREFERENCES;
+    case 1: return PLUG_INS;
+    case 2: return SKINS;
+  }
+  return -1;
+}
+
+// The parameter a page added to the open dialog gets: one past every parameter in use.
+int NextParameter(const Host& host) {
+  int next = FIRST_PAGE_PARAMETER;
+  for (const PrefsPage& page : host.prefsPages) next = std::max(next, page.parameter + 1);
+  return next;
+}
+
+HTREEITEM InsertPage(Host& host, HWND tree, PrefsPage& page, HTREEITEM parent) {
+  Words(page.record).id = page.parameter;
+  bool leftOut = page.parameter == host.options.misbehave.prefsLeaveOut;
+  page.item = leftOut ? nullptr : Insert(tree, parent, NameOf(page), page.parameter);
+  return page.item;
+}
+
 void FillPrefsTree(Host& host, HWND dialog) {
   host.prefsDialog = dialog;
   HWND tree = GetDlgItem(dialog, IDC_SIM_PREFS_TREE);
+  // Pages get their parameters afresh, in registration order, each time the tree is built.
+  for (size_t i = 0; i < host.prefsPages.size(); ++i) host.prefsPages[i].parameter = FIRST_PAGE_PARAMETER + int(i);
+  auto pagesUnder = [&host, tree](int parent, HTREEITEM item) {
+    for (PrefsPage& page : host.prefsPages) {
+      if (ParentOfPlace(Seen(page.record).where) == parent) InsertPage(host, tree, page, item);
+    }
+  };
   std::map<int, HTREEITEM> placed;
+  int lastRoot = -1;
+  const int FILLER = 50;
+  // A root's children (and the pages placed there) are complete once the next root comes.
+  auto closeRoot = [&](int root) {
+    if (root == SKINS) {
+      HTREEITEM group = nullptr;
+      for (int n = 0; n < host.prefsFillerItems; ++n) {
+        if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
+        else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
+      }
+    }
+    if (root >= 0 && root != MEDIA_LIBRARY) pagesUnder(root, placed[root]);
+    if (root == (host.library.present ? MEDIA_LIBRARY : GENERAL_PREFERENCES)) pagesUnder(-1, nullptr);
+  };
   for (const HostItem& item : hostItems) {
-    placed[item.parameter] = Insert(tree, item.parent ? placed[item.parent] : nullptr, item.text, item.parameter);
+    if (item.parameter == MEDIA_LIBRARY && !host.library.present) continue;
+    if (item.parent < 0) {
+      closeRoot(lastRoot);
+      lastRoot = item.parameter;
+    }
+    placed[item.parameter] = Insert(tree, item.parent < 0 ? nullptr : placed[item.parent], item.text, item.parameter);
   }
-  const int SKINS = 40, FILLER = 50;
-  HTREEITEM group = nullptr;
-  for (int n = 0; n < host.prefsFillerItems; ++n) {
-    if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
-    else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
-  }
-  for (PrefsPage& page : host.prefsPages) {
-    bool leftOut = page.parameter == host.options.misbehave.prefsLeaveOut;
-    page.item = leftOut ? nullptr : Insert(tree, nullptr, NameOf(page), page.parameter);
-  }
-  for (const HostItem& item : hostItems) {
-    if (item.parent) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(placed[item.parent]));
+  closeRoot(lastRoot);
+  for (const auto& item : placed) {
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item.second));
   }
   LPARAM selected = host.prefsSelectWhileFilling;
   if (HTREEITEM start = selected >= 0 ? host.TreeItemOfParameter(selected) : nullptr) {
@@ -164,6 +230,7 @@ void FillPrefsTree(Host& host, HWND dialog) {
 void ShowTreeItem(Host& host, LPARAM parameter) {
   DialogState& state = StateOf(host);
   ++state.showings;
+  if (parameter >= FIRST_INERT_PARAMETER) return;
   if (host.pageDialog) {
     HWND going = host.pageDialog;
     host.pageDialog = nullptr;
@@ -177,24 +244,22 @@ void ShowTreeItem(Host& host, LPARAM parameter) {
   }
   if (!record) return;
 
-  // The page dialog gets a copy, made afresh at each showing, that stays put
-  // while the page is shown.
-  std::memcpy(state.pageRecordCopy, record, PAGE_RECORD_BYTES);
-  const RecordSeen copy = Seen(state.pageRecordCopy);
+  // The page dialog is given the plug-in's own record.
+  const PageRecordWords& words = Seen(record);
   PageShown shown = {};
-  shown.instance = copy.instance;
-  shown.dialogId = copy.dialogId & 0xFFFF;
-  shown.dialogProc = copy.dialogProc;
+  shown.instance = words.instance;
+  shown.dialogId = words.dialogId & 0xFFFF;
+  shown.dialogProc = words.dialogProc;
   shown.parent = host.prefsDialog;
-  std::memcpy(shown.seen, state.pageRecordCopy, PAGE_RECORD_BYTES);
-  shown.creationParameter = state.pageRecordCopy;
+  std::memcpy(shown.seen, record, PAGE_RECORD_BYTES);
+  shown.creationParameter = record;
   shown.parameter = int(parameter);
   size_t logIndex = host.pagesShown.size();
   host.pagesShown.push_back(shown);
   int showing = state.showings;
 
-  HWND window = CreateDialogParamW(copy.instance, MAKEINTRESOURCEW(copy.dialogId & 0xFFFF), host.prefsDialog,
-                                   copy.dialogProc, reinterpret_cast<LPARAM>(state.pageRecordCopy));
+  HWND window = CreateDialogParamW(words.instance, MAKEINTRESOURCEW(words.dialogId & 0xFFFF), host.prefsDialog,
+                                   words.dialogProc, reinterpret_cast<LPARAM>(record));
   host.pagesShown[logIndex].window = window;
   if (!window) return;
   // Another item shown while this page was being created (its own procedure may
@@ -231,9 +296,15 @@ LRESULT internal::PrefsRequest(Host& host, int request, WPARAM wParam) {
     case code::ADD_PAGE_NARROW:
     case code::ADD_PAGE: {
       if (!record) return 0;
-      int parameter = FIRST_PAGE_PARAMETER + StateOf(host).pagesRegistered++;
-      PrefsPage page = {record, request == code::ADD_PAGE, parameter, nullptr};
-      if (host.prefsDialog) page.item = Insert(host.PrefsTree(), nullptr, NameOf(page), page.parameter);
+      // The player keeps the record itself, not a copy, and marks its kind in it.
+      PrefsPage page = {record, request == code::ADD_PAGE, NextParameter(host), nullptr};
+      Words(record).next = page.wide ? 1 : 0;
+      if (host.prefsDialog) {
+        // Added to the open dialog: last under its parent, or last at the top level.
+        int parent = ParentOfPlace(Seen(record).where);
+        HTREEITEM under = parent >= 0 ? host.TreeItemOfParameter(parent) : nullptr;
+        InsertPage(host, host.PrefsTree(), page, under);
+      }
       host.prefsPages.push_back(page);
       return 0;
     }
@@ -284,10 +355,11 @@ HWND Host::OpenPrefs() {
   if (prefsDialog) return prefsDialog;
   INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&classes);
-  // Called here, through the program's import of CreateDialogParamW, every time:
-  // a plug-in may replace that import to stand in front of the dialog.
-  HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SIM_PREFS), mainWindow, PrefsProc,
-                                   reinterpret_cast<LPARAM>(this));
+  // Through the language service, which calls the program's import of
+  // CreateDialogParamW (or A) every time: a plug-in may replace that import to
+  // stand in front of the dialog. No language pack is installed.
+  HWND dialog = internal::CreatePlayerDialog(nullptr, IDD_SIM_PREFS, mainWindow, PrefsProc,
+                                             reinterpret_cast<LPARAM>(this), options.prefsDialogNarrow);
   if (!dialog) return nullptr;
   prefsDialog = dialog;
   ShowWindow(dialog, SW_SHOW);

@@ -9,13 +9,17 @@
 namespace sim {
 
 // A page a plug-in registered (codes ADD_PAGE_NARROW and ADD_PAGE). The player
-// reads only the record's first 28 bytes.
+// keeps the record itself and its first 28 bytes are its concern: the plug-in's
+// four words, then three host words: `next` and `id`, which the player writes,
+// and the place word `where`, which it reads.
 const size_t PAGE_RECORD_BYTES = 28;
 const int FIRST_PAGE_PARAMETER = 60;  // tree item parameters below belong to the player's own items
 struct PrefsPage {
   const void* record;  // stays at its address until removed (code REMOVE_PAGE)
   bool wide;           // code ADD_PAGE: the name is UTF-16, else in the ANSI code page
-  int parameter;       // FIRST_PAGE_PARAMETER + n for the host's n-th registration, never reused
+  // FIRST_PAGE_PARAMETER + its place in registration order, each time the tree
+  // is built; one added to an open tree takes one past every parameter in use.
+  int parameter;
   HTREEITEM item;      // as inserted while the dialog is open, else 0
 };
 
@@ -25,8 +29,8 @@ struct PageShown {
   int dialogId;                   // the template id passed (low 16 bits of the record's)
   DLGPROC dialogProc;
   HWND parent;                    // the Preferences dialog
-  BYTE seen[PAGE_RECORD_BYTES];   // the copy of the record the creation parameter pointed at
-  const void* creationParameter;  // its address
+  BYTE seen[PAGE_RECORD_BYTES];   // the record's first 28 bytes at the creation
+  const void* creationParameter;  // the record itself
   int parameter;                  // the page's tree item parameter
   HWND window;                    // what CreateDialogParamW returned
 };

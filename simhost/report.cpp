@@ -61,8 +61,13 @@ void PrintStep(const char* title, Host& host) {
     std::printf("      caption \"%s\"\n", Narrow(box.caption).c_str());
     PrintBoxText(box.text);
   }
-  if (host.log.empty() && host.serviceCalls.empty() && host.boxes.empty()) std::printf("  (nothing asked)\n");
+  if (!host.sessionEvents.empty()) std::printf("  what the player did:\n");
+  for (const std::string& event : host.sessionEvents) std::printf("    %s\n", event.c_str());
+  if (host.log.empty() && host.serviceCalls.empty() && host.boxes.empty() && host.sessionEvents.empty()) {
+    std::printf("  (nothing asked)\n");
+  }
   host.ClearLog();
+  host.sessionEvents.clear();
   host.serviceCalls.clear();
   host.boxes.clear();
 }

@@ -8,6 +8,7 @@
 #include "services.h"
 
 #include "host.h"
+#include "internal.h"
 
 namespace sim {
 namespace {
@@ -155,6 +156,18 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
 }  // namespace
 
 void* ServiceManagerObject() { return &serviceManager; }
+
+// Called through the program's imports, as the player's own code calls them: a
+// plug-in that replaced an import stands in front of the dialog.
+HWND internal::CreatePlayerDialog(HINSTANCE languagePack, int templateId, HWND parent, DLGPROC procedure,
+                                  LPARAM parameter, bool narrow) {
+  HINSTANCE own = GetModuleHandleW(nullptr);
+  HINSTANCE from = languagePack && FindResourceW(languagePack, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(5))
+                       ? languagePack
+                       : own;
+  if (narrow) return CreateDialogParamA(from, MAKEINTRESOURCEA(templateId), parent, procedure, parameter);
+  return CreateDialogParamW(from, MAKEINTRESOURCEW(templateId), parent, procedure, parameter);
+}
 
 int Host::CountLanguageCalls(int code, int id) const {
   int n = 0;

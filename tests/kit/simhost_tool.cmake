@@ -8,6 +8,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "simhost.exe ended with ${result}:\n${output}${errors}")
 endif()
 set(expected
+    "in the simulated player 5.9 \\(0x5092\\)"
     "the player lists the plug-in as \"Hello, preferences \\(framework example\\)\""
     "== initialisation"
     "sent +main +WM_USER code 0 arg 0 \\(get version\\)"
@@ -16,11 +17,14 @@ set(expected
     "== configuration"
     "sent +main +WM_USER code 380 arg [0-9]+ \\(open Preferences at page\\)"
     "the Preferences tree:"
-    "\n +General Purpose\n"
-    "\n +Hello Example   <- selected\n"
+    "\n +General Preferences\n"
+    "\n +Localization"
+    "\n +Hello Example   <- selected"
+    "\n +Media Library\n"
     "the page shows 2 tabs: \"Greeting\" \\(selected\\) \"About\""
     "under the tabs: a dialog with these controls: \"Whom to greet:\", \"world\", \"Greet loudly\""
-    "== close and quit")
+    "== the user exits the player"
+    "quit gen_hello_prefs.dll, main window gone")
 set(rest "${output}")
 foreach(line ${expected})
   string(REGEX MATCH "${line}" found "${rest}")

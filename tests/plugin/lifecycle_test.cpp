@@ -33,7 +33,7 @@ std::vector<int> RequestCodes(const Host& host) {
 
 void Finish(Host& host, int initResult) {
   host.Pump();
-  if (initResult == 0) host.Quit();
+  if (initResult == 0) host.Exit();
   host.Unload();
 }
 
@@ -72,7 +72,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
       EXPECT_EQ(L"Corvane v2.5.3", host.boxes[0].caption);
       EXPECT_EQ(TOO_OLD_TEXT, host.boxes[0].text);
       EXPECT_EQ(UINT(MB_OK | MB_ICONINFORMATION), host.boxes[0].style);
-      EXPECT_STREQ(BUILTIN_DESCRIPTION, host.descriptor->description);
+      EXPECT_EQ(nullptr, host.module) << "the player frees a plug-in whose init failed at once";
     } else {
       EXPECT_TRUE(host.boxes.empty());
       std::vector<int> codes = RequestCodes(host);
@@ -93,13 +93,12 @@ TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
     options.misbehave.serviceManagerAnswer = answer;
     Host host(options);
     ASSERT_TRUE(session::Load(host));
-    const char* before = host.descriptor->description;
     EXPECT_EQ(1, host.Init());
     host.Pump();
     EXPECT_EQ((std::vector<int>{0, 3025}), RequestCodes(host));
     EXPECT_TRUE(host.serviceCalls.empty());
     EXPECT_TRUE(host.boxes.empty());
-    EXPECT_EQ(before, host.descriptor->description);
+    EXPECT_EQ(nullptr, host.module) << "the player frees a plug-in whose init failed at once";
     Finish(host, 1);
   }
 }
@@ -361,6 +360,8 @@ TEST(Uninstall, AfterAnEarlyStopStillAsksAndRemoves) {
     host.WriteFile(host.iniFile, SETTINGS_TEXT);
     ASSERT_TRUE(session::Load(host));
     EXPECT_EQ(1, host.Init());
+    // The player freed the module at once; the uninstall has a fresh one.
+    ASSERT_TRUE(session::Load(host));
     host.boxes.clear();
     host.boxAnswer = IDYES;
     EXPECT_EQ(0, host.Uninstall(host.mainWindow));
@@ -372,6 +373,6 @@ TEST(Uninstall, AfterAnEarlyStopStillAsksAndRemoves) {
     EXPECT_TRUE(host.serviceCalls.empty());
     EXPECT_EQ(L"<missing>", host.ReadIni(host.iniFile, L"Corvane", L"options"));
     EXPECT_EQ(L"Base", host.ReadIni(host.iniFile, L"Winamp", L"skin"));
-    Finish(host, 1);
+    Finish(host, 1);  // never initialised: no quit is owed
   }
 }

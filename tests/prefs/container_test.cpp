@@ -169,8 +169,7 @@ TEST(Container, HiddenEntriesGetNoTabAndStillCountForTemplates) {
   EXPECT_EQ(1, seen[0].param);
   ASSERT_TRUE(IsWindow(table->tabChild));
   EXPECT_NE(nullptr, GetDlgItem(table->tabChild, 222)) << "the page's template + 2";
-  m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  EXPECT_TRUE(m.host.Exit());
 }
 
 TEST(Container, AnEntryWithoutProcedureShowsNothing) {
@@ -189,8 +188,7 @@ TEST(Container, AnEntryWithoutProcedureShowsNothing) {
   EXPECT_FALSE(IsWindow(table->tabChild));
   // Only the tab control is left on the page.
   EXPECT_EQ(nullptr, GetWindow(table->tabWindow, GW_HWNDNEXT));
-  m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  EXPECT_TRUE(m.host.Exit());
 }
 
 TEST(Container, CancelEndsThePageDialog) {
@@ -201,8 +199,7 @@ TEST(Container, CancelEndsThePageDialog) {
   ASSERT_NE(nullptr, table->pageDialog);
   SendMessageW(table->pageDialog, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(nullptr, table->pageDialog);
-  m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  EXPECT_TRUE(m.host.Exit());
 }
 
 TEST(Container, RelabellingReachesOnlyTheShownPageInOrder) {
@@ -265,7 +262,7 @@ TEST(Container, APageDialogOfNoRegisteredRecordStaysUnmanaged) {
     EXPECT_EQ(nullptr, GetPropW(dialog, PREFS_PAGE_PROPERTY));
     DestroyWindow(dialog);
   }
-  m.user.plugin->Quit();
+  EXPECT_TRUE(m.host.Exit());
 }
 
 TEST(Container, ATabWhoseEntryIsNotThePagesShowsNothing) {
@@ -287,6 +284,5 @@ TEST(Container, ATabWhoseEntryIsNotThePagesShowsNothing) {
   EXPECT_EQ(2, Selected(table->tabWindow));
   EXPECT_EQ(children, m.user.state->childCount) << "no child made for entry 2 of a two-entry page";
   EXPECT_FALSE(IsWindow(first));
-  m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  EXPECT_TRUE(m.host.Exit());
 }

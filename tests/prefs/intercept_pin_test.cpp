@@ -28,7 +28,7 @@ TEST(Interception, ASlotHookedOverOursKeepsTheOwnerLoadedAndPassingCallsOn) {
   ASSERT_EQ(m.host.module, ModuleOf(*slotW));
   *slotW = reinterpret_cast<void*>(Theirs);
 
-  m.host.Quit();
+  m.host.QuitAlone();
   EXPECT_EQ(reinterpret_cast<void*>(Theirs), *slotW) << "their routine stays in the slot";
   m.host.Unload();
   EXPECT_NE(nullptr, GetModuleHandleW(path.c_str())) << "still called through their routine";

@@ -108,8 +108,8 @@ TEST(Interception, OnlyThePlayersPreferencesDialogGetsTheHook) {
   EXPECT_EQ(nullptr, table->savedDialogProc);
   DestroyWindow(otherW);
   DestroyWindow(otherA);
-  m.host.Quit();
-  m.user.plugin->Quit();
+  m.host.QuitAlone();
+  m.user.plugin->QuitAlone();
 }
 
 namespace {
@@ -136,5 +136,5 @@ TEST(Interception, ThePlayersProcedureHasTheDialogBackForItsLastMessages) {
   dialogProcAtTreesEnd = 0;
   m.host.ClosePrefs();
   EXPECT_EQ(playerProc, dialogProcAtTreesEnd);
-  m.host.Quit();
+  EXPECT_TRUE(m.host.Exit());
 }

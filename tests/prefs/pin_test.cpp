@@ -17,7 +17,7 @@ TEST(UserModule, WithPagesInALiveTableStaysLoadedForTheOwnersTeardown) {
 
   // The user's teardown removes nothing: its pages go with the owner's.
   m.host.ClearLog();
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
   EXPECT_EQ(0, m.host.CountRequests(sim::code::REMOVE_PAGE));
   EXPECT_EQ(table, m.Table());
   EXPECT_EQ(pages, table->pageCount);
@@ -27,7 +27,7 @@ TEST(UserModule, WithPagesInALiveTableStaysLoadedForTheOwnersTeardown) {
   EXPECT_NE(nullptr, GetModuleHandleW(userPath.c_str()));
 
   state->notifyCount = 0;
-  m.host.Quit();
+  m.host.QuitAlone();
   EXPECT_EQ(pages, m.host.CountRequests(sim::code::REMOVE_PAGE));
   EXPECT_EQ(3, state->notifyCount) << "the owner told the user's three multi-tab pages their tab";
   EXPECT_EQ(nullptr, m.Table());

@@ -32,7 +32,7 @@ TEST(Registration, RefusesOtherModulesBadArgumentsAndMakesNoTable) {
     EXPECT_EQ(-1, m.user.addPage(m.host.mainWindow, 210, L"Refused", c.tabCount, c.nullTabs));
     EXPECT_EQ(1, m.Table()->pageCount);
     EXPECT_EQ(1, m.host.CountRequests(sim::code::ADD_PAGE));
-    m.host.Quit();
+    m.host.QuitAlone();
   }
 }
 
@@ -70,7 +70,9 @@ TEST(Registration, NamesAreCutToTheRecordAndLeftEmptyWhenNull) {
   int index = m.user.addPage(m.host.mainWindow, 210, longName.c_str(), 2, false);
   ASSERT_EQ(0, index);
   EXPECT_EQ(longName.substr(0, 95), WideName(m.Page(index)));
-  EXPECT_EQ(0, m.Page(index)->hostWords[0] | m.Page(index)->hostWords[1] | m.Page(index)->hostWords[2]);
+  // The place word stays 0; the player marked the record as one with a UTF-16 name.
+  EXPECT_EQ(0u, m.Page(index)->hostWords[2]);
+  EXPECT_EQ(1u, m.Page(index)->hostWords[0]);
   EXPECT_EQ(m.Page(index)->nameBuffer, m.Page(index)->name);
 
   // A surrogate pair that would be split by the cut is left out whole.
@@ -130,7 +132,7 @@ TEST(Registration, AUserNeverUsesATableFreedByTheOwner) {
   ASSERT_TRUE(m.StartCorvane());
   ASSERT_TRUE(m.StartUser());
   PrefsFramework* freed = m.Table();
-  m.host.Quit();  // the owner's teardown
+  m.host.QuitAlone();  // the owner's teardown
   ASSERT_EQ(nullptr, m.Table());
 
   // Take the freed block back and make it a table whose routines and pages

@@ -133,8 +133,8 @@ TEST(Teardown, OnlyTheOwnerRemovesAndItRemovesEverything) {
     bool userOwns = order == Order::UserFirst;
     HWND holder = GetWindow(m.host.mainWindow, GW_CHILD);
     m.host.ClearLog();
-    if (userOwns) m.user.plugin->Quit();
-    else m.host.Quit();
+    if (userOwns) m.user.plugin->QuitAlone();
+    else m.host.QuitAlone();
     std::vector<sim::Request> removed = m.host.Requests(sim::code::REMOVE_PAGE);
     ASSERT_EQ(records.size(), removed.size());
     for (size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i], (const void*)removed[i].wParam);
@@ -149,8 +149,8 @@ TEST(Teardown, OnlyTheOwnerRemovesAndItRemovesEverything) {
       }
     }
     // The other module quits after the teardown and leaves its copy unloadable.
-    if (!userOwns) m.user.plugin->Quit();
-    else m.host.Quit();
+    if (!userOwns) m.user.plugin->QuitAlone();
+    else m.host.QuitAlone();
     std::wstring userPath = m.user.plugin->path;
     m.user.plugin->Unload();
     EXPECT_EQ(nullptr, GetModuleHandleW(userPath.c_str())) << "a user without pages in a live table unloads";
@@ -164,7 +164,7 @@ TEST(Teardown, LeavesTheLocalHeapAsItFoundIt) {
   size_t before = BusyHeapBlocks().size();
   ASSERT_EQ(0, m.user.plugin->Init());
   EXPECT_LT(before, BusyHeapBlocks().size());
-  m.user.plugin->Quit();
+  m.user.plugin->QuitAlone();
   EXPECT_EQ(before, BusyHeapBlocks().size());
 }
 
@@ -180,7 +180,7 @@ TEST(Teardown, WritesThePlugInsTabAndNothingAfterUninstall) {
       m.host.boxAnswer = IDYES;
       m.host.Uninstall(m.host.mainWindow);
     }
-    m.host.Quit();
+    m.host.QuitAlone();
     EXPECT_EQ(uninstalled ? L"<missing>" : L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page"));
   }
 }

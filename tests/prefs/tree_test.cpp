@@ -11,8 +11,10 @@
 using namespace prefs_test;
 
 namespace {
-const LPARAM PLUG_INS = 30;          // a player item with children
-const LPARAM GENERAL = 1;            // the tree's first root item
+const LPARAM PLAYLIST = 23;          // a player item before the pages (under General Preferences)
+const LPARAM GENERAL = 0;            // "General Preferences", the tree's first root item,
+                                     // where the player puts a page whose place word is 0
+const LPARAM LOCALIZATION = 25;      // its last child of the player's own
 const int FIRST_PARAMETER = 60;
 
 int Under(LPARAM parameter) { return -int(parameter * 256); }
@@ -31,6 +33,15 @@ LPARAM ParentOf(const sim::Host& host, LPARAM parameter) {
   if (!item) return -2;
   for (const sim::PrefsTreeItem& other : items) {
     if (other.item == item->parent) return other.parameter;
+  }
+  return -1;
+}
+
+// Where the item stands in the tree's display order, or -1.
+int PositionOf(const sim::Host& host, LPARAM parameter) {
+  std::vector<sim::PrefsTreeItem> items = host.PrefsTreeItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].parameter == parameter) return int(i);
   }
   return -1;
 }
@@ -55,7 +66,9 @@ std::vector<NotifyCall> Calls(const UserPluginState& s, int message) {
 }
 }  // namespace
 
-TEST(Tree, ThePlugInsPageIsFoundAndRecordedAndNothingMoves) {
+// The page's place word is 0: the player lists it under "General Preferences",
+// after that item's own children; the framework finds it there and leaves it.
+TEST(Tree, ThePlugInsPageIsFoundUnderGeneralPreferencesAndNothingMoves) {
   Modules m;
   ASSERT_TRUE(m.StartCorvane());
   std::vector<sim::PrefsTreeItem> before;
@@ -64,16 +77,16 @@ TEST(Tree, ThePlugInsPageIsFoundAndRecordedAndNothingMoves) {
   const sim::PrefsTreeItem* page = ItemOf(items, FIRST_PARAMETER);
   ASSERT_NE(nullptr, page);
   EXPECT_EQ(L"Autoplay Options", page->text);
-  EXPECT_EQ(0, page->depth);
+  EXPECT_EQ(1, page->depth);
+  EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER));
+  EXPECT_EQ(PositionOf(m.host, LOCALIZATION) + 1, PositionOf(m.host, FIRST_PARAMETER)) << "after the player's own";
   EXPECT_EQ(page->item, m.Page(0)->treeItem);
   EXPECT_EQ(FIRST_PARAMETER, LOWORD(m.Page(0)->tabCountAndItemParam));
   EXPECT_EQ(2, TabCount(m.Page(0))) << "the tab count keeps the high half";
   EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER), m.Page(0)->treeItem);
-  // The host's own tree as the player filled it: eight items, the page last.
-  ASSERT_EQ(8u, items.size());
-  EXPECT_EQ(page->item, items.back().item);
-  m.host.ClosePrefs();
-  m.host.Quit();
+  // The host's own tree as the player filled it: sixteen items, the page among them.
+  EXPECT_EQ(16u, items.size());
+  EXPECT_TRUE(m.host.Exit());
 }
 
 TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
@@ -125,14 +138,14 @@ TEST(Tree, PlacementsUnderThePlayersItemsAndTheirLimits) {
   struct Case {
     const char* name;
     int placement;
-    LPARAM parent;  // -1: stays at the root
+    LPARAM parent;  // GENERAL: stays where the player put it
   } cases[] = {
-      {"under an item with children", Under(PLUG_INS), PLUG_INS},
-      {"the low 8 bits play no part", Under(PLUG_INS) - 7, PLUG_INS},
-      {"never under the first root item", Under(GENERAL), -1},
-      {"never under an item that comes later", Under(FIRST_PARAMETER + 1), -1},
-      {"never under its own item", 0, -1},
-      {"never under a later page", 1, -1},
+      {"under an item with children", Under(PLAYLIST), PLAYLIST},
+      {"the low 8 bits play no part", Under(PLAYLIST) - 7, PLAYLIST},
+      {"never under the first root item", -2, GENERAL},
+      {"never under an item that comes later", Under(FIRST_PARAMETER + 1), GENERAL},
+      {"never under its own item", 0, GENERAL},
+      {"never under a later page", 1, GENERAL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +155,10 @@ TEST(Tree, PlacementsUnderThePlayersItemsAndTheirLimits) {
     m.user.addPlacedPage(m.host.mainWindow, L"Later", -1, false);
     ASSERT_NE(nullptr, m.host.OpenPrefs());
     EXPECT_EQ(c.parent, ParentOf(m.host, FIRST_PARAMETER + page));
+    // Moved, it would come after the later page.
+    if (c.parent == GENERAL) {
+      EXPECT_LT(PositionOf(m.host, FIRST_PARAMETER + page), PositionOf(m.host, FIRST_PARAMETER + 1));
+    }
     EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + page), m.Page(page)->treeItem);
     m.host.ClosePrefs();
     m.user.removePages(m.host.mainWindow);
@@ -152,12 +169,12 @@ TEST(Tree, ItemsAreTakenByTextAndParameterAlone) {
   Modules m;
   ASSERT_TRUE(m.StartUser(false));
   // A name with two trailing spaces matches its item and loses one when moved.
-  int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLUG_INS), false);
+  int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLAYLIST), false);
   // The player's "Skins" (parameter 40) is never taken for a page named so.
-  int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLUG_INS), false);
+  int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLAYLIST), false);
   // "Exact " is not "Exact".
   int exactSpace = m.user.addPlacedPage(m.host.mainWindow, L"Exact ", -1, false);
-  int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLUG_INS), false);
+  int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLAYLIST), false);
   // Two items of one text are both the first page's; the last one met wins.
   int same = m.user.addPlacedPage(m.host.mainWindow, L"Same", -1, false);
   int sameAgain = m.user.addPlacedPage(m.host.mainWindow, L"same", -1, false);
@@ -167,14 +184,14 @@ TEST(Tree, ItemsAreTakenByTextAndParameterAlone) {
   wchar_t text[96] = {};
   ReadItem(tree, m.Page(spaced)->treeItem, text);
   EXPECT_STREQ(L"Spaced ", text);
-  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + spaced));
+  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + spaced));
 
-  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + skins));
+  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + skins));
   EXPECT_EQ(-1, ParentOf(m.host, 40)) << "the player's item stays";
   EXPECT_EQ(FIRST_PARAMETER + skins, LOWORD(m.Page(skins)->tabCountAndItemParam));
 
-  EXPECT_EQ(-1, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
-  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + exact));
+  EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
+  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + exact));
 
   EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameAgain), m.Page(same)->treeItem);
   EXPECT_EQ(FIRST_PARAMETER + sameAgain, LOWORD(m.Page(same)->tabCountAndItemParam));
@@ -190,12 +207,12 @@ TEST(Tree, APageRegisteredWhileTheDialogIsOpenIsPlacedAtOnce) {
   ASSERT_NE(nullptr, dialog);
   WNDPROC playerProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(dialog, GWLP_WNDPROC));
 
-  int first = m.user.addPlacedPage(m.host.mainWindow, L"First", Under(PLUG_INS), false);
+  int first = m.user.addPlacedPage(m.host.mainWindow, L"First", Under(PLAYLIST), false);
   PrefsFramework* table = m.Table();
   ASSERT_NE(nullptr, table);
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(table->dialogHook), GetWindowLongPtrW(dialog, GWLP_WNDPROC));
   EXPECT_EQ(playerProc, table->savedDialogProc);
-  EXPECT_EQ(PLUG_INS, ParentOf(m.host, FIRST_PARAMETER + first));
+  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + first));
 
   // A second page: placed as well, and the dialog is not subclassed twice.
   int second = m.user.addPlacedPage(m.host.mainWindow, L"Second", first, false);
@@ -290,7 +307,7 @@ TEST(Tree, APreferencesDialogOfAnotherProcessIsLeftAlone) {
   ASSERT_TRUE(m.StartUser(false));
   // Registered with no Preferences dialog of this process open: only the other
   // process's dialog could be taken.
-  int page = m.user.addPlacedPage(m.host.mainWindow, L"Foreign page", Under(PLUG_INS), false);
+  int page = m.user.addPlacedPage(m.host.mainWindow, L"Foreign page", Under(PLAYLIST), false);
   EXPECT_EQ(0, page);
   EXPECT_EQ(nullptr, m.Page(page)->treeItem);
   EXPECT_EQ(nullptr, m.Table()->savedDialogProc);
@@ -314,7 +331,7 @@ TEST(Tree, AParentsItemFromAnEarlierDialogIsNeverUsed) {
   m.host.options.misbehave.prefsLeaveOut = FIRST_PARAMETER + parent;
   ASSERT_NE(nullptr, m.host.OpenPrefs());
   EXPECT_EQ(stale, m.Page(parent)->treeItem);
-  EXPECT_EQ(-1, ParentOf(m.host, FIRST_PARAMETER + child)) << "the child stays where the player put it";
+  EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + child)) << "the child stays where the player put it";
   EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + child), m.Page(child)->treeItem);
   m.host.ClosePrefs();
   m.user.removePages(m.host.mainWindow);
@@ -325,7 +342,7 @@ TEST(Tree, TheOwnersTeardownGivesAnOpenDialogItsProcedureBack) {
   ASSERT_TRUE(m.StartUser(false));
   HWND dialog = m.host.OpenPrefs();
   LONG_PTR playerProc = GetWindowLongPtrW(dialog, GWLP_WNDPROC);
-  m.user.addPlacedPage(m.host.mainWindow, L"Placed", Under(PLUG_INS), false);
+  m.user.addPlacedPage(m.host.mainWindow, L"Placed", Under(PLAYLIST), false);
   ASSERT_NE(playerProc, GetWindowLongPtrW(dialog, GWLP_WNDPROC)) << "subclassed";
   m.user.removePages(m.host.mainWindow);
   EXPECT_EQ(playerProc, GetWindowLongPtrW(dialog, GWLP_WNDPROC));

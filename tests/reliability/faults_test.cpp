@@ -76,13 +76,23 @@ TEST(CloseBeforeTheDelayedStart, HandsTheSavedStateOnUnchanged) {
   }
 }
 
+// Beneath the hook: a player that stays up at its restart request, which the
+// real one never does (it destroys the window the start was posted to).
+WNDPROC playerBelow;
+LRESULT CALLBACK StaysUpAtRestart(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == HC_RESTART) return 0;
+  return CallWindowProcW(playerBelow, window, message, wParam, lParam);
+}
+
 // The start posted at initialisation arrives after the final save (a restart
-// request handled first): it restores, but starts no ticks that would write the
-// markers over the final save.
+// request handled first, in that odd player): it restores, but starts no ticks
+// that would write the markers over the final save.
 TEST(DelayedStartAfterTheFinalSave, StartsNoTimer) {
   PlayerRun run;
   session::FillPlaylist(run.host, 5);
   WriteEarlierRun(run, A | R | CL | DELAY, 1);
+  playerBelow = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaysUpAtRestart)));
   ASSERT_TRUE(run.Start());
   run.host.SendToMain(WM_USER, 0, HC_RESTART);
   const std::vector<std::wstring> saved = run.Section();
@@ -92,9 +102,9 @@ TEST(DelayedStartAfterTheFinalSave, StartsNoTimer) {
   EXPECT_EQ(saved, run.Section());
 }
 
-// No close-type message at all before the quit (a player that is killed or
-// ends through another path): the quit stops the timer, which the fixture's
-// unload checks; the ticks would otherwise run code that is gone.
+// No close-type message at all before the quit (an order of the test's own: the
+// player always sends one first): the quit stops the timer, which the
+// fixture's unload checks; the ticks would otherwise run code that is gone.
 TEST(QuitWithoutClose, LeavesNoTimerBehind) {
   for (DWORD delay : {DWORD(0), DELAY}) {
     SCOPED_TRACE(delay ? "delayed start" : "immediate start");
@@ -104,6 +114,7 @@ TEST(QuitWithoutClose, LeavesNoTimerBehind) {
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > 0; }, 3000));
     const std::vector<std::wstring> beforeQuit = run.Section();
+    run.host.QuitAlone();
     run.End();
     PumpFor(run.host, 1500);
     std::vector<std::wstring> afterQuit = beforeQuit;

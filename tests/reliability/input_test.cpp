@@ -302,11 +302,14 @@ TEST(HostAnswers, ThePlugInStaysUpAndDoesTheSafeThing) {
     ASSERT_TRUE(session::Load(host));
     EXPECT_EQ(c.initResult, host.Init());
     host.Pump();
-    host.Config();
-    host.ClosePrefs();
+    // A plug-in whose init failed is freed at once: the player calls nothing more.
+    if (host.descriptor) {
+      host.Config();
+      host.ClosePrefs();
+    }
     host.SendToMain(WM_CLOSE, 0, 0);
     if (c.check) c.check(host);
-    host.Quit();
+    host.Exit();
     host.Unload();
     EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll"));
     EXPECT_EQ(others, OtherSections(host.iniFile));
@@ -423,7 +426,7 @@ TEST(SettingsFuzz, EveryKeyOfTheSection) {
     ClickTab(tabs, 1);
     host.ClosePrefs();
     host.SendToMain(WM_CLOSE, 0, 0);
-    host.Quit();
+    host.Exit();
     for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "a timer outlived the quit";
     host.Unload();
     ticks += watch.Ticks();

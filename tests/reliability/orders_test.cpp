@@ -23,8 +23,9 @@ bool ModuleGone() { return GetModuleHandleW(L"gen_corvane.dll") == nullptr; }
 
 void PumpFor(sim::Host& host, DWORD ms) { host.PumpUntil([] { return false; }, ms); }
 
-// The dialog goes after the plug-in: its page and tab were the plug-in's, and
-// the player's own procedure must have them back.
+// At the end of a Windows session the quit comes with the Preferences still
+// open: the dialog goes after the plug-in; its page and tab were the plug-in's,
+// and the player's own procedure must have them back.
 TEST(Orders, QuitAndUnloadWhileThePreferencesAreOpen) {
   for (bool onExtraTab : {false, true}) {
     SCOPED_TRACE(onExtraTab ? "on the second tab" : "on the first tab");
@@ -36,6 +37,7 @@ TEST(Orders, QuitAndUnloadWhileThePreferencesAreOpen) {
     run.host.Pump();
     run.host.Config();
     ASSERT_NE(nullptr, run.host.pageDialog);
+    ASSERT_TRUE(run.host.EndSession());
     run.End();
     EXPECT_TRUE(ModuleGone());
     EXPECT_NE(nullptr, run.host.prefsDialog) << "the player's dialog is still open";
@@ -74,7 +76,8 @@ struct EarlyStop {
 };
 const EarlyStop EARLY_STOPS[] = {{"too old", 0x504F, false}, {"no service manager", 0x5066, true}};
 
-// Stopped early, then everything the player may still call.
+// Stopped early: the player frees the module at once and calls nothing more of
+// it; a fresh copy then answers the uninstall.
 TEST(Orders, InitialisationThatStoppedEarlyThenEverythingElse) {
   for (const EarlyStop& stop : EARLY_STOPS) {
     for (int answer : {IDNO, IDYES}) {
@@ -85,12 +88,11 @@ TEST(Orders, InitialisationThatStoppedEarlyThenEverythingElse) {
       run.Set(L"options", long(RESTORE));
       run.Set(L"interval", 1);
       ASSERT_FALSE(run.Start());
+      EXPECT_TRUE(ModuleGone()) << "freed after the failed init";
       const size_t boxes = run.host.boxes.size();
-      run.host.Config();
-      EXPECT_EQ(nullptr, run.host.prefsDialog) << "no page to open";
-      EXPECT_EQ(boxes, run.host.boxes.size());
       PumpFor(run.host, 1200);
       EXPECT_EQ(0, run.watch.Ticks()) << "no timer was started";
+      ASSERT_TRUE(session::Load(run.host));
       run.host.boxAnswer = answer;
       EXPECT_EQ(0, run.host.Uninstall(nullptr));
       EXPECT_EQ(boxes + 1, run.host.boxes.size()) << "the question is asked";

@@ -126,7 +126,7 @@ TEST(Soak, TicksTabSwitchesAndPreferencesLeaveNothingBehind) {
   EXPECT_LE(after.windows, before.windows);
   EXPECT_EQ(1u, timerIds.size()) << "one timer for the whole run";
 
-  host.Quit();
+  host.Exit();
   for (UINT_PTR id : timerIds) EXPECT_FALSE(KillTimer(nullptr, id)) << "the quit left the timer running";
   host.Unload();
   UnhookWindowsHookEx(hook);

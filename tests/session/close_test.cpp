@@ -74,24 +74,27 @@ struct SequenceCase {
   bool closeFollows;
   bool captures;
   int track;  // written by the first message
-  bool ends;  // false: Windows is not ending after all, and the close that follows saves again
+  // The player calls the quit inside the first message (the end of a Windows session).
+  bool quitsInside;
 };
 
+// Neither a restart nor the end of a Windows session is followed by a close in
+// the player: the restart destroys the window itself, the session's end quits.
+// Only a session that did not end goes on to a close, which saves again.
 const DWORD BASE = A | R | RP | CL;
 const SequenceCase SEQUENCES[] = {
-    {"restart, then close", BASE, RESTART, true, true, -1, true},
-    {"restart, then close; only on restart", BASE | OOR, RESTART, true, true, 3, true},
-    // The restart in safe mode closes the player just as the restart does.
-    {"safe-mode restart, then close", BASE, SAFE_MODE_RESTART, true, true, -1, true},
-    {"safe-mode restart, then close; only on restart", BASE | OOR, SAFE_MODE_RESTART, true, true, 3, true},
+    {"restart", BASE, RESTART, false, true, -1, false},
+    {"restart; only on restart", BASE | OOR, RESTART, false, true, 3, false},
+    {"restart in safe mode", BASE, SAFE_MODE_RESTART, false, true, -1, false},
+    {"restart in safe mode; only on restart", BASE | OOR, SAFE_MODE_RESTART, false, true, 3, false},
     {"session not ending, then close", BASE, SESSION_NOT_ENDING, true, true, -1, false},
-    {"session ending, then close", BASE, SESSION_ENDING, true, true, -1, true},
+    {"session ending", BASE, SESSION_ENDING, false, true, -1, true},
     {"session not ending, then close; only on restart", BASE | OOR, SESSION_NOT_ENDING, true, false, -2, false},
-    {"session ending, then close; only on restart", BASE | OOR, SESSION_ENDING, true, false, -2, true},
-    {"close alone; only on restart", BASE | OOR, CLOSE, false, false, -2, true},
+    {"session ending; only on restart", BASE | OOR, SESSION_ENDING, false, false, -2, true},
+    {"close alone; only on restart", BASE | OOR, CLOSE, false, false, -2, false},
 };
 
-TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
+TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
   for (FileKind kind : KINDS) {
     for (const SequenceCase& c : SEQUENCES) {
       SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
@@ -114,10 +117,13 @@ TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
       if (c.captures && (c.options & OOR)) asked.push_back(S(GET_LIST_POSITION));
       const size_t captureRequests = asked.size();
       if (c.first.message == WM_USER) asked.push_back(S(long(c.first.lParam)));  // the restart reaches the player
+      if (c.quitsInside) asked.push_back(S(sim::code::REMOVE_PAGE, ANY));
       EXPECT_TRUE(LogMatches(run.host, asked));
       const std::vector<std::wstring> saved = c.captures ? SavedSection(c.options | WP, 95000, c.track, 6)
                                                          : SavedSection(c.options, -1, c.track, 5);
-      EXPECT_EQ(saved, run.Section());
+      std::vector<std::wstring> afterQuit = saved;
+      afterQuit.push_back(L"wa_cur_page=0");
+      EXPECT_EQ(c.quitsInside ? afterQuit : saved, run.Section());
       ASSERT_EQ(1u, run.arrivals.size());
       EXPECT_EQ(c.first.name, run.arrivals[0].name);
       EXPECT_EQ(captureRequests, run.arrivals[0].requestsBefore);
@@ -136,24 +142,20 @@ TEST(ClosePath, OnlyTheFirstCloseTypeMessageWrites) {
           WritePrivateProfileStringW(L"Corvane", nullptr, nullptr, file.c_str());
           WritePrivateProfileStringW(L"Corvane", L"sentinel", L"1", file.c_str());
         }
-        const std::string before = run.host.ReadFile(file);
         run.host.ClearLog();
         run.host.SendToMain(WM_CLOSE, 0, 0);
-        if (c.ends) {
-          EXPECT_TRUE(LogMatches(run.host, {})) << "the second asks the player nothing";
-          EXPECT_EQ(before, run.host.ReadFile(file)) << "the second writes nothing";
-          if (kind == FileKind::PrivateFile) EXPECT_FALSE(fixture::Exists(file));
-        } else {
-          // The session went on: the real close saves what the user did since.
-          std::vector<Row> again;
-          if (c.captures) again = {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)};
-          EXPECT_TRUE(LogMatches(run.host, again));
-          EXPECT_EQ(c.captures ? L"12000" : L"-1", run.host.ReadIni(file, L"Corvane", L"time_pos"));
-          EXPECT_EQ(c.captures ? L"6" : L"5", run.host.ReadIni(file, L"Corvane", L"length"));
-        }
+        // The session went on: the real close saves what the user did since.
+        std::vector<Row> again;
+        if (c.captures) again = {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)};
+        EXPECT_TRUE(LogMatches(run.host, again));
+        EXPECT_EQ(c.captures ? L"12000" : L"-1", run.host.ReadIni(file, L"Corvane", L"time_pos"));
+        EXPECT_EQ(c.captures ? L"6" : L"5", run.host.ReadIni(file, L"Corvane", L"length"));
         EXPECT_EQ(2u, run.arrivals.size());
       }
       run.End();
+      // A restart or the end of a session is the only close-type message the
+      // window sees: the player's exit that follows sends no WM_CLOSE.
+      if (!c.closeFollows) EXPECT_EQ(1u, run.arrivals.size());
       if (kind == FileKind::PrivateFile) EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
     }
   }

@@ -71,13 +71,15 @@ TEST(SaveTimer, TicksUntilTheCloseStopsIt) {
     EXPECT_EQ(std::to_wstring(c.byClose.timePos), saved(L"time_pos"));
     EXPECT_EQ(std::to_wstring(c.byClose.track), saved(L"track"));
 
-    // With the section gone, any later tick would show as keys written back.
+    // With the section gone, any later tick would show as keys written back;
+    // the quit, which follows once the player's loop ends, writes the tab alone.
     WritePrivateProfileStringW(L"Corvane", nullptr, nullptr, run.SettingsFile().c_str());
     const int ticks = run.watch.Ticks();
-    EXPECT_FALSE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks || !run.Section().empty(); },
-                                    SILENCE_MS));
+    const std::vector<std::wstring> tabOnly = {L"wa_cur_page=0"};
+    auto written = [&] { return !run.Section().empty() && run.Section() != tabOnly; };
+    EXPECT_FALSE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks || written(); }, SILENCE_MS));
     EXPECT_EQ(ticks, run.watch.Ticks()) << "the timer still ran after the close";
-    EXPECT_TRUE(run.Section().empty());
+    EXPECT_EQ(tabOnly, run.Section());
     run.End();
   }
 }

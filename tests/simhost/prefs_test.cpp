@@ -16,13 +16,16 @@ namespace {
 const int ADD_NARROW = 332, ADD_WIDE = 1332, REMOVE = 333, OPEN_AT = 380;
 const int PREFS_TEMPLATE = 215, TREE_ID = 1173, AREA_ID = 1186;
 
-// A page record as a plug-in lays it out; the player reads the first 28 bytes.
+// A page record as a plug-in lays it out; the player reads the first 28 bytes
+// and writes two of its three host words.
 struct TestRecord {
   HINSTANCE instance;
   int dialogId;
   DLGPROC dialogProc;
   const void* name;
-  DWORD hostWords[3];
+  DWORD next;    // the player's: 1 for ADD_PAGE, 0 for ADD_PAGE_NARROW
+  DWORD id;      // the player's: the page's tree item parameter
+  int where;     // the plug-in's place word
   DWORD beyond;  // the plug-in's own: no concern of the player
 };
 static_assert(sizeof(TestRecord) == 32, "");
@@ -54,7 +57,7 @@ class PrefsDialog : public testing::Test {
   void SetUp() override { inits.clear(); }
   void TearDown() override {
     for (const TestRecord* record : {&wide, &narrow}) {
-      for (DWORD word : record->hostWords) EXPECT_EQ(0u, word) << "the player's words are written";
+      EXPECT_EQ(0, record->where) << "the place word is the plug-in's";
       EXPECT_EQ(0xBEEFu, record->beyond);
     }
   }
@@ -79,51 +82,144 @@ class PrefsDialog : public testing::Test {
   }
 
   Host host;
-  TestRecord wide = {GetModuleHandleW(nullptr), 300, FirstPageProc, WIDE_NAME, {0, 0, 0}, 0xBEEF};
-  TestRecord narrow = {GetModuleHandleW(nullptr), 0x70000 | 301, SecondPageProc, NARROW_NAME, {0, 0, 0}, 0xBEEF};
+  TestRecord wide = {GetModuleHandleW(nullptr), 300, FirstPageProc, WIDE_NAME, 0, 0, 0, 0xBEEF};
+  TestRecord narrow = {GetModuleHandleW(nullptr), 0x70000 | 301, SecondPageProc, NARROW_NAME, 0, 0, 0, 0xBEEF};
 };
 
-TEST_F(PrefsDialog, TreeHasHostItemsThenPagesInRegistrationOrder) {
-  RegisterBoth();
+// The parameter of an item's parent, or -1 for a root item.
+LPARAM ParentOf(const std::vector<PrefsTreeItem>& items, const PrefsTreeItem& item) {
+  for (const PrefsTreeItem& other : items) {
+    if (other.item == item.parent) return other.parameter;
+  }
+  return -1;
+}
+
+// The player's own items, in display order, with their parameters and parents
+// (-1 a root item), and where each place word puts a page.
+struct TreeRow {
+  LPARAM parameter;
+  const wchar_t* text;
+  LPARAM parent;
+};
+const TreeRow PLAYER_TREE[] = {
+    {0, L"General Preferences", -1}, {1, L"File Types", 0},   {23, L"Playlist", 0},   {21, L"Titles", 0},
+    {42, L"Playback", 0},            {25, L"Localization", 0}, {6, L"Media Library", -1}, {40, L"Skins", -1},
+    {22, L"Classic Skins", 40},      {30, L"Plug-ins", -1},    {31, L"Input", 30},      {32, L"Output", 30},
+    {33, L"Visualization", 30},      {34, L"DSP/Effect", 30},  {35, L"General Purpose", 30},
+};
+
+TEST_F(PrefsDialog, TreeHasThePlayersItemsAndPagesByTheirPlaceWords) {
+  // Registered in this order; each lands after its parent's own children, in
+  // registration order, and a negative word before "Skins".
+  TestRecord general = wide, top = wide, plugIns = wide, skins = wide, general2 = wide, top2 = wide;
+  general.name = L"General 0";
+  top.name = L"Top -1";
+  top.where = -1;
+  plugIns.name = L"Plug-ins 1";
+  plugIns.where = 1;
+  skins.name = L"Skins 2";
+  skins.where = 2;
+  general2.name = L"General 0 again";
+  top2.name = L"Top -7";
+  top2.where = -7;
+  for (const TestRecord* record : {&general, &top, &plugIns, &skins, &general2, &top2}) Send(ADD_WIDE, record);
+  Send(ADD_NARROW, &narrow);
   ASSERT_TRUE(host.OpenPrefs());
   EXPECT_TRUE(host.pagesShown.empty()) << "opening from the menu shows no page";
   EXPECT_EQ(GetDlgItem(host.prefsDialog, TREE_ID), host.PrefsTree());
 
+  const TreeRow expected[] = {
+      {0, L"General Preferences", -1}, {1, L"File Types", 0}, {23, L"Playlist", 0}, {21, L"Titles", 0},
+      {42, L"Playback", 0}, {25, L"Localization", 0}, {60, L"General 0", 0}, {64, L"General 0 again", 0},
+      {66, L"Narrow page", 0}, {6, L"Media Library", -1}, {61, L"Top -1", -1}, {65, L"Top -7", -1},
+      {40, L"Skins", -1}, {22, L"Classic Skins", 40}, {63, L"Skins 2", 40}, {30, L"Plug-ins", -1},
+      {31, L"Input", 30}, {32, L"Output", 30}, {33, L"Visualization", 30}, {34, L"DSP/Effect", 30},
+      {35, L"General Purpose", 30}, {62, L"Plug-ins 1", 30},
+  };
   std::vector<PrefsTreeItem> items = host.PrefsTreeItems();
-  ASSERT_GE(items.size(), 4u);
-  size_t hostItems = items.size() - 2;
-  bool nested = false;
-  for (size_t i = 0; i < hostItems; ++i) {
-    EXPECT_LT(items[i].parameter, FIRST_PAGE_PARAMETER);
-    nested = nested || items[i].depth > 0;
+  ASSERT_EQ(sizeof expected / sizeof expected[0], items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(expected[i].parameter, items[i].parameter);
+    EXPECT_EQ(expected[i].text, items[i].text);
+    EXPECT_EQ(expected[i].parent, ParentOf(items, items[i]));
   }
-  EXPECT_TRUE(nested) << "a host item with children";
-  EXPECT_EQ(0, items[0].depth);
-
-  struct Expected {
-    LPARAM parameter;
-    const wchar_t* text;
-  } expected[] = {{60, WIDE_NAME}, {61, L"Narrow page"}};
-  for (int i = 0; i < 2; ++i) {
-    const PrefsTreeItem& item = items[hostItems + size_t(i)];
-    EXPECT_EQ(0, item.depth);
-    EXPECT_EQ(expected[i].parameter, item.parameter);
-    EXPECT_EQ(expected[i].text, item.text);
-    EXPECT_EQ(item.item, host.prefsPages[size_t(i)].item);
-    EXPECT_EQ(item.item, host.TreeItemOfPage(i));
+  // The player keeps each record itself and writes its two words there.
+  const TestRecord* records[] = {&general, &top, &plugIns, &skins, &general2, &top2};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(records[i], host.prefsPages[size_t(i)].record);
+    EXPECT_EQ(DWORD(60 + i), records[i]->id);
+    EXPECT_EQ(1u, records[i]->next) << "registered with a UTF-16 name";
   }
-  EXPECT_TRUE(host.prefsPages[0].wide);
-  EXPECT_FALSE(host.prefsPages[1].wide);
+  EXPECT_EQ(66u, narrow.id);
+  EXPECT_EQ(0u, narrow.next) << "registered with a narrow name";
+  EXPECT_FALSE(host.prefsPages[6].wide);
 
-  // One registered while the dialog is open joins the end at once.
-  TestRecord third = wide;
-  third.name = L"Third";
-  Send(ADD_WIDE, &third);
-  std::vector<PrefsTreeItem> pages = PageItems();
-  ASSERT_EQ(3u, pages.size());
-  EXPECT_EQ(62, pages[2].parameter);
-  EXPECT_EQ(L"Third", pages[2].text);
-  EXPECT_EQ(host.PrefsTreeItems().back().item, pages[2].item);
+  // Registered while the dialog is open: 0 goes last under General
+  // Preferences, a negative word last at the top level.
+  TestRecord late = wide, lateTop = wide;
+  late.name = L"Late 0";
+  lateTop.name = L"Late -3";
+  lateTop.where = -3;
+  Send(ADD_WIDE, &late);
+  Send(ADD_WIDE, &lateTop);
+  items = host.PrefsTreeItems();
+  EXPECT_EQ(L"Late -3", items.back().text);
+  EXPECT_EQ(-1, ParentOf(items, items.back()));
+  EXPECT_EQ(68, items.back().parameter);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].text != L"Late 0") continue;
+    EXPECT_EQ(0, ParentOf(items, items[i]));
+    EXPECT_EQ(L"Media Library", items[i + 1].text) << "last under General Preferences";
+    EXPECT_EQ(67, items[i].parameter);
+  }
+  EXPECT_EQ(67u, late.id);
+  EXPECT_TRUE(host.ClosePrefs());
+}
+
+// Without the media library its item is missing, and a negative word puts the
+// page after General Preferences.
+TEST_F(PrefsDialog, WithoutTheLibraryTopLevelPagesFollowGeneralPreferences) {
+  host.library.present = false;
+  TestRecord top = wide;
+  top.where = -1;
+  Send(ADD_WIDE, &top);
+  ASSERT_TRUE(host.OpenPrefs());
+  std::vector<PrefsTreeItem> items = host.PrefsTreeItems();
+  std::vector<std::wstring> roots;
+  for (const PrefsTreeItem& item : items) {
+    if (item.depth == 0) roots.push_back(item.text);
+  }
+  EXPECT_EQ((std::vector<std::wstring>{L"General Preferences", WIDE_NAME, L"Skins", L"Plug-ins"}), roots);
+  host.ClosePrefs();
+}
+
+// An item of parameter 256 or more (another plug-in's, or a marker of the
+// player's) shows nothing and leaves the page shown.
+TEST_F(PrefsDialog, AnItemOfParameter256OrMoreDoesNothing) {
+  RegisterBoth();
+  Send(OPEN_AT, &wide);
+  HWND page = host.pageDialog;
+  ASSERT_TRUE(IsWindow(page));
+  for (LPARAM parameter : {LPARAM(256), LPARAM(0x7FFF)}) {
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = const_cast<wchar_t*>(L"Marker");
+    insert.item.lParam = parameter;
+    auto item = reinterpret_cast<HTREEITEM>(
+        SendMessageW(host.PrefsTree(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    ASSERT_NE(nullptr, item);
+    SendMessageW(host.PrefsTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(page, host.pageDialog);
+    EXPECT_TRUE(IsWindow(page));
+    EXPECT_EQ(1u, host.pagesShown.size());
+  }
+  // One below shows nothing and takes the page away, as the player's own items do.
+  ASSERT_TRUE(host.ShowHostItem(42));
+  EXPECT_FALSE(IsWindow(page));
+  host.ClosePrefs();
 }
 
 // Code 380 opens the dialog when needed and shows the page as the player creates it.
@@ -161,8 +257,9 @@ TEST_F(PrefsDialog, OpenAtPageCreatesThePageFromItsRecord) {
     const InitSeen& seen = inits[0];
     EXPECT_EQ(c.page + 1, seen.page) << "the record's procedure";
     EXPECT_EQ(fresh.pageDialog, seen.window);
-    EXPECT_NE(static_cast<const void*>(&record), seen.parameter) << "a copy, not the record";
+    EXPECT_EQ(static_cast<const void*>(&record), seen.parameter) << "the record itself, not a copy";
     EXPECT_EQ(0, std::memcmp(&record, seen.bytes, PAGE_RECORD_BYTES));
+    EXPECT_EQ(DWORD(fresh.prefsPages[size_t(c.page)].parameter), record.id) << "its tree item's parameter";
 
     ASSERT_EQ(1u, fresh.pagesShown.size());
     const PageShown& shown = fresh.pagesShown[0];
@@ -209,7 +306,7 @@ TEST_F(PrefsDialog, SecondOpenReusesTheDialogAndReplacesThePage) {
 }
 
 // A host item shows no page; clicking a page's item (the tree's own selection
-// and its notification) shows it again from a fresh copy of the record.
+// and its notification) shows it again from the record as it is then.
 TEST_F(PrefsDialog, SelectionInTheTreeSwitchesPages) {
   RegisterBoth();
   Send(OPEN_AT, &wide);
@@ -226,7 +323,7 @@ TEST_F(PrefsDialog, SelectionInTheTreeSwitchesPages) {
   ASSERT_TRUE(IsWindow(host.pageDialog));
   ASSERT_EQ(2u, inits.size());
   EXPECT_EQ(1, inits[1].page);
-  EXPECT_EQ(0, std::memcmp(&wide, inits[1].bytes, PAGE_RECORD_BYTES)) << "copied again at this showing";
+  EXPECT_EQ(0, std::memcmp(&wide, inits[1].bytes, PAGE_RECORD_BYTES)) << "read again at this showing";
 
   SendMessageW(host.PrefsTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(host.TreeItemOfPage(1)));
   ASSERT_EQ(3u, inits.size());
@@ -273,8 +370,12 @@ TEST_F(PrefsDialog, RemovedPageLeavesTreeAndScreen) {
       if (item.parameter >= FIRST_PAGE_PARAMETER) pages.push_back(item);
     }
     ASSERT_EQ(2u, pages.size());
-    EXPECT_EQ(61, pages[0].parameter);
-    EXPECT_EQ(62, pages[1].parameter) << "parameters are never reused";
+    // A tree built afresh numbers the pages from 60; one added to an open tree
+    // takes a parameter no item there has.
+    EXPECT_EQ(c.open ? 61 : 60, pages[0].parameter);
+    EXPECT_EQ(pages[0].parameter + 1, pages[1].parameter);
+    EXPECT_EQ(DWORD(pages[0].parameter), narrow.id);
+    EXPECT_EQ(DWORD(pages[1].parameter), later.id);
   }
 }
 
@@ -342,15 +443,28 @@ HWND WINAPI CountingCreate(HINSTANCE instance, LPCWSTR name, HWND parent, DLGPRO
   return realCreate(instance, name, parent, proc, parameter);
 }
 
+using CreateDialogParamNarrow = HWND(WINAPI*)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+CreateDialogParamNarrow realCreateNarrow;
+
+HWND WINAPI CountingCreateNarrow(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM parameter) {
+  templatesCreated.push_back(reinterpret_cast<UINT_PTR>(name));
+  return realCreateNarrow(instance, name, parent, proc, parameter);
+}
+
+// The program's import of CreateDialogParamW (or, narrow, of CreateDialogParamA)
+// replaced by a counting one while it lives.
 class ReplacedImport {
  public:
-  ReplacedImport() : slot_(ImportSlot(GetModuleHandleW(nullptr), "user32.dll", "CreateDialogParamW")) {
+  explicit ReplacedImport(bool narrow = false)
+      : slot_(ImportSlot(GetModuleHandleW(nullptr), "user32.dll", narrow ? "CreateDialogParamA" : "CreateDialogParamW")),
+        narrow_(narrow) {
     if (!slot_) return;
-    realCreate = reinterpret_cast<CreateDialogParamRoutine>(*slot_);
-    Write(reinterpret_cast<void*>(CountingCreate));
+    if (narrow_) realCreateNarrow = reinterpret_cast<CreateDialogParamNarrow>(*slot_);
+    else realCreate = reinterpret_cast<CreateDialogParamRoutine>(*slot_);
+    Write(narrow_ ? reinterpret_cast<void*>(CountingCreateNarrow) : reinterpret_cast<void*>(CountingCreate));
   }
   ~ReplacedImport() {
-    if (slot_) Write(reinterpret_cast<void*>(realCreate));
+    if (slot_) Write(narrow_ ? reinterpret_cast<void*>(realCreateNarrow) : reinterpret_cast<void*>(realCreate));
   }
   bool found() const { return slot_ != nullptr; }
 
@@ -362,6 +476,7 @@ class ReplacedImport {
     VirtualProtect(slot_, sizeof *slot_, old, &old);
   }
   void** slot_;
+  bool narrow_;
 };
 
 TEST_F(PrefsDialog, CreatedThroughTheProgramsImport) {
@@ -388,6 +503,25 @@ TEST_F(PrefsDialog, CreatedThroughTheProgramsImport) {
       EXPECT_TRUE(host.ClosePrefs());
     }
     if (standIn) EXPECT_GT(standInMessages, 0);
+  }
+}
+
+// The A-form the framework's tests ask for: the dialog made with
+// CreateDialogParamA through the program's import, working the same.
+TEST_F(PrefsDialog, TheNarrowFormIsMadeThroughTheProgramsImportOfIt) {
+  host.options.prefsDialogNarrow = true;
+  RegisterBoth();
+  templatesCreated.clear();
+  {
+    ReplacedImport replaced(true);
+    ASSERT_TRUE(replaced.found());
+    ASSERT_TRUE(host.OpenPrefs());
+    EXPECT_EQ(std::vector<UINT_PTR>{PREFS_TEMPLATE}, templatesCreated);
+    EXPECT_FALSE(IsWindowUnicode(host.prefsDialog));
+    EXPECT_EQ(2u, PageItems().size()) << "the tree was filled";
+    ASSERT_TRUE(host.ShowPrefsPage(1));
+    EXPECT_EQ(2, inits.back().page);
+    EXPECT_TRUE(host.ClosePrefs());
   }
 }
 

@@ -180,7 +180,7 @@ TEST_P(StartupContent, ReplacesThePlaylist) {
     } else {
       EXPECT_TRUE(host.library.queries.empty());
     }
-    host.Quit();
+    host.Exit();
   }
 }
 
@@ -240,7 +240,7 @@ TEST(LibraryTitles, MadeFromEveryFieldOfTheItem) {
     EXPECT_EQ(L"|Bare||||||||/|||", host.enqueued[1].title);
     EXPECT_EQ(std::optional<int>(60), host.enqueued[1].length);
     EXPECT_TRUE(host.filesOpened.empty());
-    host.Quit();
+    host.Exit();
   }
 }
 

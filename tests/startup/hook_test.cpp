@@ -56,7 +56,7 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
                                 S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
                                 SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
                                 P(VOLUME, 200)}));
-  host.Quit();
+  host.Exit();
 }
 
 TEST(DelayedStart, WmaEntryChainsTheRepeatedSeek) {
@@ -71,7 +71,7 @@ TEST(DelayedStart, WmaEntryChainsTheRepeatedSeek) {
                                 SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
                                 P(VOLUME, 200),
                                 P(STARTUP_CODE, 1), S(GET_LIST_LENGTH), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
-  host.Quit();
+  host.Exit();
 }
 
 TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
@@ -89,7 +89,7 @@ TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
                                 P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   EXPECT_EQ(1, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
-  host.Quit();
+  host.Exit();
 }
 
 // Step 1 sent directly, after a start with the given saved state.
@@ -130,7 +130,7 @@ TEST(RepeatedSeek, RereadsTheLengthAndPostsItsOwnDecision) {
     if (c.posts) want.push_back(P(JUMP_TO_TIME, c.saved.time_pos));
     want.push_back(P(STARTUP_CODE, 2));
     EXPECT_TRUE(LogMatches(host, want));
-    host.Quit();
+    host.Exit();
   }
 }
 
@@ -148,7 +148,7 @@ TEST(RepeatedSeek, NegativeWaitIsNoWait) {
     host.SendToMain(WM_USER, 1, StartupCode(host));
     host.Pump();
     EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(STARTUP_CODE, 1), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
-    host.Quit();
+    host.Exit();
   }
 }
 
@@ -164,7 +164,7 @@ TEST(StartupSteps, TwoAndAboveAreOnlyForwarded) {
     host.Pump();
     EXPECT_TRUE(LogMatches(host, {S(STARTUP_CODE, long(step))}));
   }
-  host.Quit();
+  host.Exit();
 }
 
 // The player reads the plug-in's name as narrow text: a module beside it that
@@ -186,7 +186,7 @@ TEST(StartupMessage, AnotherModulesOneLetterNameIsAnotherCode) {
   PostMessageW(host.mainWindow, WM_USER, 0, other);
   host.Pump();
   EXPECT_TRUE(LogMatches(host, {P(long(other), 0)})) << "only the player saw the other module's post";
-  host.Quit();
+  host.Exit();
 }
 
 struct StartOfListCase {
@@ -227,7 +227,7 @@ TEST(StartOfList, PlaysTheFirstEntryWithShuffleOn) {
     if (c.overridden || !c.shuffle) {
       EXPECT_EQ(0, host.player.position);
     }
-    host.Quit();
+    host.Exit();
   }
 }
 
@@ -295,21 +295,25 @@ TEST(Forwarding, EveryMessageOnceUnchangedWithTheResultUnchanged) {
     currentProbe = nullptr;
     host.Pump();
   }
-  host.Quit();
+  // At the end of a Windows session the quit comes with the window alive.
+  ASSERT_TRUE(host.EndSession());
   // The hook took itself out and left the procedure below it in place.
   EXPECT_EQ(ProbeProc, ProcOf(host.mainWindow));
-  host.Unload();
 }
 
-TEST(Quit, RemovesTheHookAndTheModuleUnloads) {
+// The end of a Windows session: the quit with the main window alive. The player
+// never frees the module; freed here by hand, nothing of the plug-in holds it.
+TEST(Quit, AtTheEndOfASessionRemovesTheHookAndNothingHoldsTheModule) {
   sim::Host host;
   FillPlaylist(host, 5);
   WriteSaved(host, {A | R | CL, 83000, 2, 5});
   ASSERT_TRUE(Start(host));
   host.Pump();
   EXPECT_NE(ClassProcOf(host.mainWindow), ProcOf(host.mainWindow));
-  host.Quit();
+  ASSERT_TRUE(host.EndSession());
+  ASSERT_TRUE(IsWindow(host.mainWindow));
   EXPECT_EQ(ClassProcOf(host.mainWindow), ProcOf(host.mainWindow));
+  EXPECT_NE(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the player does not free it";
   host.Unload();
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll"));
   // The player's own procedure answers directly again.
@@ -318,14 +322,14 @@ TEST(Quit, RemovesTheHookAndTheModuleUnloads) {
   EXPECT_TRUE(LogMatches(host, {S(GET_VERSION)}));
 }
 
-TEST(Quit, AfterTheWindowIsGoneTheModuleStillUnloads) {
+// The normal exit: the quit after the main window is gone.
+TEST(Quit, AfterTheWindowIsGoneNothingHoldsTheModule) {
   sim::Host host;
   WriteSaved(host, {A | R | CL, 83000, 2, 5});
   ASSERT_TRUE(Start(host));
   host.Pump();
-  host.SendToMain(WM_CLOSE, 0, 0);
+  ASSERT_TRUE(host.Exit());
   ASSERT_FALSE(IsWindow(host.mainWindow));
-  host.Quit();
   host.Unload();
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll"));
 }
@@ -337,9 +341,9 @@ TEST(Quit, AfterAnEarlyStopDoesNothing) {
   ASSERT_TRUE(session::Load(host));
   EXPECT_EQ(1, host.Init());
   EXPECT_EQ(ClassProcOf(host.mainWindow), ProcOf(host.mainWindow));
-  host.Quit();
-  host.Unload();
+  // The player frees it at once and never calls its quit.
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll"));
+  EXPECT_TRUE(host.Exit());
 }
 
 }  // namespace

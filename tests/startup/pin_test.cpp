@@ -31,7 +31,8 @@ TEST(QuitUnderAnotherProcedure, LeavesTheChainAndKeepsTheModuleLoaded) {
       SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OtherComponentProc)));
   ASSERT_NE(ClassProcOf(host.mainWindow), belowOther);  // the hook
 
-  host.Quit();
+  // The end of a Windows session: the quit with the window alive.
+  ASSERT_TRUE(host.EndSession());
   EXPECT_EQ(OtherComponentProc, ProcOf(host.mainWindow));
   host.Unload();
   EXPECT_NE(nullptr, GetModuleHandleW(L"gen_corvane.dll"));

@@ -39,7 +39,7 @@ struct DllSession {
   // The player's quit and unload; the quit must have stopped the timer.
   void End() {
     if (!host.module) return;
-    host.Quit();
+    host.Exit();
     for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "the quit left timer " << id << " running";
     host.Pump();
     host.Unload();

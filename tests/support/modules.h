@@ -36,9 +36,10 @@ class Modules {
 
   // Loads and initialises the real plug-in.
   ::testing::AssertionResult StartCorvane() { return session::Start(host); }
-  // Loads the user plug-in; `init` also runs its initialisation, which registers its pages.
-  ::testing::AssertionResult StartUser(bool init = true) {
-    user.plugin = host.LoadPlugin(sim::BesideProgram(USER_PLUGIN_FILE));
+  // Loads the user plug-in (from `path`, a copy of it, when given); `init` also
+  // runs its initialisation, which registers its pages.
+  ::testing::AssertionResult StartUser(bool init = true, const std::wstring& path = std::wstring()) {
+    user.plugin = host.LoadPlugin(path.empty() ? sim::BesideProgram(USER_PLUGIN_FILE) : path);
     if (!user.plugin) return ::testing::AssertionFailure() << "the user plug-in did not load";
     HMODULE m = user.plugin->module;
     user.state = reinterpret_cast<UserStateRoutine>(GetProcAddress(m, USER_STATE_EXPORT))();
@@ -68,14 +69,16 @@ class Modules {
   int UserPage(UserPage kind) const { return user.state->pageIndex[kind]; }
 
   // The owner's teardown first, so that the user never has pages in a live table
-  // at its own quit (it would stay loaded for the rest of the process).
+  // at its own quit (it would stay loaded for the rest of the process). An order
+  // of the tests' own: the player quits in reverse order of loading, after its
+  // windows are gone, so that a user module stays loaded until the process ends.
   void QuitBoth(Order order) {
     if (order == Order::CorvaneFirst) {
-      host.Quit();
-      user.plugin->Quit();
+      host.QuitAlone();
+      user.plugin->QuitAlone();
     } else {
-      user.plugin->Quit();
-      host.Quit();
+      user.plugin->QuitAlone();
+      host.QuitAlone();
     }
   }
 };

@@ -218,14 +218,13 @@ void OptionsPage::TypeMore(int id, const std::wstring& text) {
 
 void OptionsPage::ClosePlayer() { Quit(); }
 
-// The player's own order: its main window closes (which stops the plug-in's
-// timer, whose routine goes with the module), then the quit and the unload.
+// The player's normal exit: its main window closes (which stops the plug-in's
+// timer) and goes with the Preferences it owns, then the quit; the test frees
+// the module, which the player never does.
 void OptionsPage::Quit() {
   if (!loaded_) return;
   loaded_ = false;
-  if (IsWindow(host.mainWindow)) host.SendToMain(WM_CLOSE, 0, 0);
-  host.ClosePrefs();
-  host.Quit();
+  host.Exit();
   host.Unload();
 }
 

@@ -55,12 +55,17 @@ std::vector<std::wstring> PlayerRun::Section() const { return fixture::SectionLi
 ::testing::AssertionResult PlayerRun::Start() { return session::Start(host); }
 
 void PlayerRun::End() {
-  if (!host.module) return;
-  host.Quit();
+  if (!host.module || ended_) return;
+  ended_ = true;
+  // The player's normal exit, unless the session already ended (a close the
+  // test sent, a restart, the end of a Windows session).
+  host.Exit();
   // Nothing of the plug-in may outlive its quit; KillTimer answers whether a
   // timer was still there (and keeps it from calling into unloaded code).
   for (UINT_PTR id : watch.Ids()) EXPECT_FALSE(KillTimer(nullptr, id)) << "the quit left timer " << id << " running";
   host.Pump();
+  // The player frees no module; the test does, and nothing may hold it, or the
+  // next run would inherit its state.
   host.Unload();
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";
 }

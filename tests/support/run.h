@@ -47,12 +47,14 @@ class PlayerRun {
 
   // Loads a fresh copy of the DLL and initialises it.
   ::testing::AssertionResult Start();
-  // The player's quit and unload. A timer still running after the quit is a
-  // fault it reports; the module must really be gone, or the next run would
-  // inherit its state.
+  // The player's normal exit (WM_CLOSE, the windows destroyed, then the quit),
+  // unless the session ended already; then the module is freed. A timer still
+  // running after the quit is a fault it reports; the module must really be
+  // gone, or the next run would inherit its state.
   void End();
 
  private:
+  bool ended_ = false;
   static LRESULT CALLBACK PlayerSide(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   WNDPROC playerProc_;
 };

@@ -17,7 +17,7 @@ struct Descriptor {
   HINSTANCE instance;
 };
 
-UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0};
+UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0, 0};
 
 INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG && state.childCount < 64) {
@@ -73,7 +73,7 @@ int Init(void) {
     state.pageIndex[n] = index;
     for (int tab = 0; tab < pages[n].count; ++tab) SetPrefsTabName(index, tab, captions[n][tab]);
   }
-  return 0;
+  return state.failInit ? 1 : 0;
 }
 void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], descriptor.hostWindow, -1); }
 void Quit(void) { RemovePrefsPages(descriptor.hostWindow); }

@@ -41,6 +41,7 @@ struct UserPluginState {
   int expandAnswer;          // what the expand callback of placed pages answers
   int expandCalls[16];       // the page index of each expand question
   int expandCount;
+  int failInit;              // non-zero: its init registers its pages, then answers failure
 };
 
 extern "C" {

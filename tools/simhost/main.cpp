@@ -26,9 +26,10 @@ std::string PageName(const PrefsPage& page) {
 }
 
 bool RunSession(const std::wstring& dll) {
-  Host host;
-  std::printf("#### %s in the simulated player (version 0x%X)\n", FileName(dll).c_str(),
-              unsigned(host.options.version));
+  HostOptions options;
+  options.version = PLAYER_5_9;
+  Host host(options);
+  std::printf("#### %s in the simulated %s\n", FileName(dll).c_str(), PlayerName(host.options.version).c_str());
   if (!host.Load(dll)) {
     for (const std::string& e : host.loadErrors) std::printf("  the player cannot use it: %s\n", e.c_str());
     return false;
@@ -38,18 +39,17 @@ bool RunSession(const std::wstring& dll) {
 
   int result = host.Init();
   host.Pump();
-  std::printf("  initialisation returned %d%s\n", result, result ? " (the player unloads such a plug-in)" : "");
-  std::printf("  now listed as \"%s\"\n", host.descriptor->description ? host.descriptor->description : "");
+  std::printf("  initialisation returned %d%s\n", result, result ? " (the player frees such a plug-in at once)" : "");
+  if (host.descriptor) {
+    std::printf("  now listed as \"%s\"\n", host.descriptor->description ? host.descriptor->description : "");
+  }
   PrintStep("initialisation", host);
   if (host.prefsPages.empty()) std::printf("  no Preferences page registered\n");
   for (const PrefsPage& page : host.prefsPages) {
     std::printf("  registered the Preferences page \"%s\" (tree item parameter %d)\n", PageName(page).c_str(),
                 page.parameter);
   }
-  if (result != 0) {
-    host.Unload();
-    return true;
-  }
+  if (result != 0) return true;
 
   host.Config();
   host.Pump();
@@ -64,10 +64,8 @@ bool RunSession(const std::wstring& dll) {
     std::printf("  configuration opened no Preferences dialog\n");
   }
 
-  host.SendToMain(WM_CLOSE, 0, 0);
-  host.Quit();
-  host.Unload();
-  PrintStep("close and quit", host);
+  host.Exit();
+  PrintStep("the user exits the player (close, then quit)", host);
   return true;
 }
 
