@@ -329,7 +329,9 @@ std::string DescribeRequest(const Request& r, const Host* host) {
     snprintf(line, sizeof line, "%s %-8s WM_USER code %ld arg %ld%s%s%s", via, target, long(r.lParam),
              long(r.wParam), name ? " (" : "", name ? name : "", name ? ")" : "");
   } else if (r.message == library::REQUEST_MESSAGE) {
-    snprintf(line, sizeof line, "%s %-8s request 0x%lx", via, target, long(r.lParam));
+    const char* name = LibraryRequestName(long(r.lParam));
+    snprintf(line, sizeof line, "%s %-8s request 0x%lx%s%s%s", via, target, long(r.lParam), name ? " (" : "",
+             name ? name : "", name ? ")" : "");
   } else {
     snprintf(line, sizeof line, "%s %-8s msg 0x%x wParam 0x%lx lParam 0x%lx", via, target, r.message,
              static_cast<unsigned long>(r.wParam), long(r.lParam));
