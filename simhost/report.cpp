@@ -44,6 +44,18 @@ void PrintBoxText(const std::wstring& text) {
 
 std::string TextOf(HWND window) { return Narrow(WindowText(window)); }
 
+// The first few controls of a dialog that show a text, on the line begun.
+void PrintControls(HWND dialog) {
+  int shown = 0;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c && shown < 3; c = GetWindow(c, GW_HWNDNEXT)) {
+    std::string text = TextOf(c);
+    if (text.empty()) continue;
+    std::printf("%s \"%s\"", shown ? "," : "", text.c_str());
+    ++shown;
+  }
+  std::printf(", ...\n");
+}
+
 }  // namespace
 
 void PrintStep(const char* title, Host& host) {
@@ -88,9 +100,15 @@ void PrintPrefsPage(const Host& host) {
     return;
   }
   HWND tabs = FindWindowExW(page, nullptr, WC_TABCONTROLW, nullptr);
+  // A page of one entry has no tab control: the page dialog is that entry's dialog.
+  if (!tabs) {
+    std::printf("  the page is one dialog, without tabs, with %s", IsWindowVisible(page) ? "these controls:" : "(hidden)");
+    PrintControls(page);
+    return;
+  }
   int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
   int selected = int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
-  std::printf("  the page shows %d tabs:", count);
+  std::printf("  the page shows %d tab%s:", count, count == 1 ? "" : "s");
   for (int i = 0; i < count; ++i) {
     wchar_t text[128] = {};
     TCITEMW item = {};
@@ -102,18 +120,14 @@ void PrintPrefsPage(const Host& host) {
   }
   std::printf("\n");
   // The tab's dialog is the page's other child.
+  bool under = false;
   for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (child == tabs) continue;
     std::printf("  under the tabs: a dialog with %s", IsWindowVisible(child) ? "these controls:" : "(hidden)");
-    int shown = 0;
-    for (HWND c = GetWindow(child, GW_CHILD); c && shown < 3; c = GetWindow(c, GW_HWNDNEXT)) {
-      std::string text = TextOf(c);
-      if (text.empty()) continue;
-      std::printf("%s \"%s\"", shown ? "," : "", text.c_str());
-      ++shown;
-    }
-    std::printf(", ...\n");
+    PrintControls(child);
+    under = true;
   }
+  if (!under) std::printf("  under the tabs: nothing\n");
 }
 
 }  // namespace sim

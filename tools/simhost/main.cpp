@@ -1,82 +1,73 @@
-// Any general-purpose plug-in in the simulated player: the player's loading, the
-// plug-in's initialisation, configuration (which opens its Preferences page, if it
-// has one), the close of the main window and the quit, with every request, service
-// call and message box of each step, and the Preferences tree.
+// simhost.exe: general-purpose plug-ins in the simulated player, for their
+// authors. The command line and the exit codes; the session is session.cpp's.
 #include <cstdio>
+#include <string>
 
-#include "report.h"
+#include "session.h"
 #include "simhost.h"
 
-using namespace sim;
+using namespace runner;
 
 namespace {
 
-std::string FileName(const std::wstring& path) {
-  size_t slash = path.find_last_of(L"\\/");
-  return Narrow(slash == std::wstring::npos ? path : path.substr(slash + 1));
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: simhost.exe [--player %s] [--expect-page] plug-in.dll [more.dll ...]\n"
+               "\n"
+               "Loads the plug-ins into one simulated player in the order given, each as the player\n"
+               "does (the module, its descriptor, its initialisation); shows the shared Preferences\n"
+               "dialog with every registered page and its tabs; runs each plug-in's configuration;\n"
+               "then the player's exit: WM_CLOSE to the main window, the window destroyed, and each\n"
+               "plug-in's quit in reverse load order. Prints every request to the player by name,\n"
+               "the calls of its services, the message boxes, and every call the preferences-page\n"
+               "framework makes into the plug-ins' callbacks.\n"
+               "\n"
+               "  --player MODEL   the player played: %s (default %s)\n"
+               "  --expect-page    fail when no plug-in registers a Preferences page\n"
+               "  --help           this text\n"
+               "\n"
+               "Exit codes: 0 done; 1 no such file; 2 a bad command line; 3 not a plug-in (it does not\n"
+               "load, or has no winampGetGeneralPurposePlugin export, or a bad descriptor); 4 a\n"
+               "plug-in's initialisation refused; 5 no display to create the player's windows on;\n"
+               "6 no page registered, with --expect-page.\n",
+               PlayerModelNames().c_str(), PlayerModelNames().c_str(), FindPlayerModel(std::string())->name);
 }
 
-// The name a page record holds: UTF-16 (code ADD_PAGE) or the ANSI code page
-// (ADD_PAGE_NARROW).
-std::string PageName(const PrefsPage& page) {
-  const void* name = reinterpret_cast<const void* const*>(page.record)[3];
-  if (!name) return std::string();
-  if (page.wide) return Narrow(static_cast<const wchar_t*>(name));
-  return static_cast<const char*>(name);
-}
-
-bool RunSession(const std::wstring& dll) {
-  HostOptions options;
-  options.version = PLAYER_5_9;
-  Host host(options);
-  std::printf("#### %s in the simulated %s\n", FileName(dll).c_str(), PlayerName(host.options.version).c_str());
-  if (!host.Load(dll)) {
-    for (const std::string& e : host.loadErrors) std::printf("  the player cannot use it: %s\n", e.c_str());
-    return false;
-  }
-  std::printf("  the player lists the plug-in as \"%s\"\n",
-              host.descriptor->description ? host.descriptor->description : "(no description)");
-
-  int result = host.Init();
-  host.Pump();
-  std::printf("  initialisation returned %d%s\n", result, result ? " (the player frees such a plug-in at once)" : "");
-  if (host.descriptor) {
-    std::printf("  now listed as \"%s\"\n", host.descriptor->description ? host.descriptor->description : "");
-  }
-  PrintStep("initialisation", host);
-  if (host.prefsPages.empty()) std::printf("  no Preferences page registered\n");
-  for (const PrefsPage& page : host.prefsPages) {
-    std::printf("  registered the Preferences page \"%s\" (tree item parameter %d)\n", PageName(page).c_str(),
-                page.parameter);
-  }
-  if (result != 0) return true;
-
-  host.Config();
-  host.Pump();
-  PrintStep("configuration", host);
-  if (host.prefsDialog) {
-    PrintPrefsTree(host);
-    PrintPrefsPage(host);
-    host.ClosePrefs();
-    host.Pump();
-    PrintStep("the user closes the Preferences", host);
-  } else {
-    std::printf("  configuration opened no Preferences dialog\n");
-  }
-
-  host.Exit();
-  PrintStep("the user exits the player (close, then quit)", host);
-  return true;
+int Refuse(const std::string& reason) {
+  std::fprintf(stderr, "simhost.exe: %s (simhost.exe --help tells how to call it)\n", reason.c_str());
+  return BAD_COMMAND_LINE;
 }
 
 }  // namespace
 
-// simhost.exe plug-in.dll: one session of any general-purpose plug-in. Ends with
-// 1 when the player cannot use the DLL, 2 when none is named.
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::printf("usage: simhost.exe plug-in.dll\n");
-    return 2;
+  SessionRequest request = {{}, FindPlayerModel(std::string()), false};
+  for (int i = 1; i < argc; ++i) {
+    std::wstring arg = argv[i];
+    if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
+      PrintUsage(stdout);
+      return DONE;
+    }
+    if (arg == L"--expect-page") {
+      request.expectPage = true;
+    } else if (arg == L"--player") {
+      if (i + 1 >= argc) return Refuse("--player needs a model: " + PlayerModelNames());
+      std::string name = sim::Narrow(argv[++i]);
+      request.model = FindPlayerModel(name);
+      if (!request.model) return Refuse("no player model \"" + name + "\"; there are " + PlayerModelNames());
+    } else if (arg.size() > 1 && arg[0] == L'-' && arg[1] == L'-') {
+      return Refuse("no option " + sim::Narrow(arg));
+    } else {
+      request.plugins.push_back(arg);
+    }
   }
-  return RunSession(argv[1]) ? 0 : 1;
+  if (request.plugins.empty()) {
+    PrintUsage(stderr);
+    return BAD_COMMAND_LINE;
+  }
+  std::string reason;
+  Outcome outcome = RunSession(request, &reason);
+  std::fflush(stdout);
+  if (outcome != DONE) std::fprintf(stderr, "simhost.exe: %s\n", reason.c_str());
+  return outcome;
 }

@@ -1,0 +1,197 @@
+#include "session.h"
+
+#include <cstdio>
+
+#include "callbacks.h"
+#include "report.h"
+#include "simhost.h"
+
+namespace runner {
+namespace {
+
+const PlayerModel models[] = {
+    {"5.9", 0x5092},
+    {"5.666", 0x5066},
+};
+
+std::string FileName(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return sim::Narrow(slash == std::wstring::npos ? path : path.substr(slash + 1));
+}
+
+// A run of the same call is told once, with its count.
+void PrintCallbacks() {
+  std::vector<std::string> calls = TakeCallbacks();
+  if (calls.empty()) return;
+  std::printf("  calls of the framework into the plug-ins:\n");
+  for (size_t i = 0; i < calls.size();) {
+    size_t same = i + 1;
+    while (same < calls.size() && calls[same] == calls[i]) ++same;
+    if (same - i > 1) std::printf("    %s (%u times)\n", calls[i].c_str(), unsigned(same - i));
+    else std::printf("    %s\n", calls[i].c_str());
+    i = same;
+  }
+}
+
+// A step's requests, service calls, boxes and the framework's calls.
+void PrintAll(const char* title, sim::Host& host) {
+  WatchPages(host.mainWindow);
+  sim::PrintStep(title, host);
+  PrintCallbacks();
+}
+
+std::string Title(const char* what, const std::wstring& path) { return std::string(what) + " " + FileName(path); }
+
+struct Session {
+  sim::Host& host;
+  Outcome outcome = DONE;
+  std::string reason;
+  std::vector<sim::Plugin*> running;  // loaded and initialised, in load order
+  size_t pagesSeen = 0;
+
+  void Fail(Outcome failure, const std::string& why) {
+    std::printf("  %s\n", why.c_str());
+    if (outcome != DONE) return;
+    outcome = failure;
+    reason = why;
+  }
+
+  void PrintNewPages() {
+    for (; pagesSeen < host.prefsPages.size(); ++pagesSeen) {
+      const sim::PrefsPage& page = host.prefsPages[pagesSeen];
+      std::printf("  registered %s: tree item parameter %d, %s name\n", PageLabel(int(pagesSeen)).c_str(),
+                  page.parameter, page.wide ? "a UTF-16" : "an ANSI");
+    }
+  }
+
+  void LoadAndInit(const std::wstring& path) {
+    std::string name = FileName(path);
+    std::printf("\n#### %s\n", name.c_str());
+    host.loadErrors.clear();
+    sim::Plugin* plugin = host.LoadPlugin(path);
+    if (!plugin) {
+      std::string why = host.loadErrors.empty() ? "it does not load" : host.loadErrors.front();
+      if (why == "LoadLibraryW failed") why = "it does not load as a 32-bit DLL";
+      Fail(NOT_A_PLUGIN, name + " is not a plug-in: " + why);
+      return;
+    }
+    const char* description = plugin->descriptor->description;
+    std::printf("  the player lists it as \"%s\"\n", description ? description : "(no description)");
+    int result = plugin->Init();
+    host.Pump();
+    PrintAll(Title("initialisation of", path).c_str(), host);
+    std::printf("  it answered %d%s\n", result, result ? "" : " (loaded)");
+    PrintNewPages();
+    if (result != 0) {
+      // The player frees such a module at once, with no quit.
+      Fail(INIT_REFUSED, name + " refused its initialisation (it answered " + std::to_string(result) +
+                             "); the player unloads it with no quit");
+      plugin->Unload();
+      return;
+    }
+    running.push_back(plugin);
+  }
+
+  // The dialog as the player's menu opens it: the tree, then each page in turn.
+  void ShowSharedDialog() {
+    if (host.prefsPages.empty()) return;
+    host.OpenPrefs();
+    host.Pump();
+    PrintAll("the player's Preferences, opened from its menu", host);
+    TableView table = ReadTable(host.mainWindow);
+    if (table.table) {
+      std::printf("  the framework's table: published by %s, %d page%s\n", table.owner.c_str(), table.pageCount,
+                  table.pageCount == 1 ? "" : "s");
+    }
+    sim::PrintPrefsTree(host);
+    for (size_t i = 0; i < host.prefsPages.size(); ++i) {
+      host.ShowPrefsPage(int(i));
+      host.Pump();
+      std::string title = "the user selects " + PageLabel(int(i)) + " in the tree";
+      PrintAll(title.c_str(), host);
+      sim::PrintPrefsPage(host);
+    }
+    host.ClosePrefs();
+    host.Pump();
+    PrintAll("the user closes the Preferences", host);
+  }
+
+  void Configure(sim::Plugin* plugin) {
+    plugin->Config();
+    host.Pump();
+    PrintAll(Title("configuration of", plugin->path).c_str(), host);
+    if (!host.prefsDialog) {
+      std::printf("  it opened no Preferences dialog\n");
+      return;
+    }
+    sim::PrintPrefsTree(host);
+    sim::PrintPrefsPage(host);
+    host.ClosePrefs();
+    host.Pump();
+    PrintAll("the user closes the Preferences", host);
+  }
+
+  // The player's exit from its menu: WM_CLOSE reaches the main window (and any
+  // subclass), the window goes, and only then each quit, the last loaded first.
+  void Exit() {
+    host.SendToMain(WM_CLOSE, 0, 0);
+    if (IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
+    host.Pump();
+    PrintAll("the player's exit: WM_CLOSE to its main window, which is then destroyed", host);
+    for (auto plugin = running.rbegin(); plugin != running.rend(); ++plugin) {
+      (*plugin)->Quit();
+      host.Pump();
+      PrintAll(Title("quit of", (*plugin)->path).c_str(), host);
+    }
+  }
+};
+
+}  // namespace
+
+const PlayerModel* FindPlayerModel(const std::string& name) {
+  if (name.empty()) return &models[0];
+  for (const PlayerModel& model : models) {
+    if (name == model.name) return &model;
+  }
+  return nullptr;
+}
+
+std::string PlayerModelNames() {
+  std::string names;
+  for (const PlayerModel& model : models) names += (names.empty() ? "" : "|") + std::string(model.name);
+  return names;
+}
+
+Outcome RunSession(const SessionRequest& request, std::string* reason) {
+  // A name that is not there is told before anything runs.
+  for (const std::wstring& path : request.plugins) {
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      *reason = sim::Narrow(path) + ": no such file";
+      return NO_SUCH_FILE;
+    }
+  }
+  sim::HostOptions options;
+  options.version = request.model->version;
+  sim::Host host(options);
+  std::printf("#### the simulated player %s (0x%X) with", request.model->name, unsigned(options.version));
+  for (const std::wstring& path : request.plugins) std::printf(" %s", FileName(path).c_str());
+  std::printf("\n");
+  if (!IsWindow(host.mainWindow)) {
+    *reason = "no display: the player cannot create its windows (run it under Wine with an X display)";
+    std::printf("  %s\n", reason->c_str());
+    return NO_DISPLAY;
+  }
+
+  Session session{host};
+  for (const std::wstring& path : request.plugins) session.LoadAndInit(path);
+  session.ShowSharedDialog();
+  for (sim::Plugin* plugin : session.running) session.Configure(plugin);
+  session.Exit();
+  if (request.expectPage && host.prefsPages.empty() && session.pagesSeen == 0) {
+    session.Fail(NO_PAGE, "no plug-in registered a Preferences page");
+  }
+  *reason = session.reason;
+  return session.outcome;
+}
+
+}  // namespace runner

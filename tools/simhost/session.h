@@ -1,0 +1,41 @@
+// One session of general-purpose plug-ins in the simulated player, as the
+// runner for plug-in authors plays it and prints it.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace runner {
+
+// The ways a session can fail, as the runner's exit codes.
+enum Outcome {
+  DONE = 0,
+  NO_SUCH_FILE = 1,
+  BAD_COMMAND_LINE = 2,
+  NOT_A_PLUGIN = 3,
+  INIT_REFUSED = 4,
+  NO_DISPLAY = 5,
+  NO_PAGE = 6,
+};
+
+// A player model the runner plays: its name and the version it answers.
+struct PlayerModel {
+  const char* name;
+  DWORD version;
+};
+// The models known, the default first; null for a name not among them.
+const PlayerModel* FindPlayerModel(const std::string& name);
+std::string PlayerModelNames();  // "5.9|5.666"
+
+struct SessionRequest {
+  std::vector<std::wstring> plugins;  // in load order
+  const PlayerModel* model;
+  bool expectPage;  // no page registered is a failure
+};
+
+// Runs the session and prints it; the first failure met decides the outcome,
+// and its one-line reason goes to `reason`.
+Outcome RunSession(const SessionRequest& request, std::string* reason);
+
+}  // namespace runner
