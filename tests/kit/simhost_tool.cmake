@@ -1,39 +1,144 @@
 cmake_minimum_required(VERSION 3.25)
-# simhost.exe with a plug-in other than gen_corvane.dll: one session of the
-# example plug-in, whose lines must appear in this order, requests named in words.
-# Run with -DEMULATOR=wine -DSIMHOST=<simhost.exe> -DPLUGIN=<plug-in DLL>.
-execute_process(COMMAND ${EMULATOR} ${SIMHOST} ${PLUGIN} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "simhost.exe ended with ${result}:\n${output}${errors}")
-endif()
-set(expected
-    "in the simulated player 5.9 \\(0x5092\\)"
-    "the player lists the plug-in as \"Hello, preferences \\(framework example\\)\""
-    "== initialisation"
-    "sent +main +WM_USER code 0 arg 0 \\(get version\\)"
+# simhost.exe as an author uses it: Corvane and the example in one player in both
+# load orders (the first to register owns the framework and tears every page
+# down in its quit, the last), a single-tab page, --help, and each way it fails
+# with its exit code and its one-line reason.
+# Run with -DEMULATOR=wine -DSIMHOST=<simhost.exe> -DCORVANE=<gen_corvane.dll>
+# -DEXAMPLE=<gen_hello_prefs.dll> -DUSER=<prefs_user_plugin.dll>
+# -DQUIET=<kit_quiet_plugin.dll> -DWORK=<scratch folder>.
+
+# Runs simhost.exe with the arguments after `code`, which must be its exit code;
+# the output goes to `out`, standard error included.
+function(run out code)
+  execute_process(COMMAND ${EMULATOR} ${SIMHOST} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE errors)
+  if(NOT result STREQUAL code)
+    message(FATAL_ERROR "simhost.exe ${ARGN} ended with ${result}, not ${code}:\n${output}${errors}")
+  endif()
+  string(REPLACE "\r" "" output "${output}${errors}")
+  set(${out} "${output}" PARENT_SCOPE)
+endfunction()
+
+# Each pattern must match after the one before it.
+function(expect_in_order what output)
+  set(rest "${output}")
+  foreach(line ${ARGN})
+    string(REGEX MATCH "${line}" found "${rest}")
+    if(NOT found)
+      message(FATAL_ERROR "${what}: missing, or out of order: ${line}\n--- the output:\n${output}")
+    endif()
+    string(FIND "${rest}" "${found}" at)
+    string(LENGTH "${found}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+endfunction()
+
+function(expect_absent what output pattern)
+  string(REGEX MATCH "${pattern}" found "${output}")
+  if(found)
+    message(FATAL_ERROR "${what}: unexpected ${found}\n--- the output:\n${output}")
+  endif()
+endfunction()
+
+set(corvane_page "\"Autoplay Options\" \\(gen_corvane.dll\\)")
+set(example_page "\"Hello Example\" \\(gen_hello_prefs.dll\\)")
+
+# Corvane first: it owns the framework; the example's quit comes first and
+# removes nothing, Corvane's, the last, tells both pages their tab.
+run(output 0 --player 5.9 ${CORVANE} ${EXAMPLE})
+expect_in_order("Corvane, then the example" "${output}"
+    "the simulated player 5.9 \\(0x5092\\) with gen_corvane.dll gen_hello_prefs.dll"
+    "== initialisation of gen_corvane.dll"
     "sent +main +WM_USER code 1332 arg [0-9]+ \\(add Preferences page\\)"
-    "registered the Preferences page \"Hello Example\""
-    "== configuration"
-    "sent +main +WM_USER code 380 arg [0-9]+ \\(open Preferences at page\\)"
-    "the Preferences tree:"
-    "\n +General Preferences\n"
-    "\n +Localization"
-    "\n +Hello Example   <- selected"
-    "\n +Media Library\n"
+    "registered page 0 ${corvane_page}"
+    "== initialisation of gen_hello_prefs.dll"
+    "page 1 ${example_page}: notify callback, asked for the tab to start with while registering; it starts on tab 0"
+    "registered page 1 ${example_page}"
+    "notify callbacks of pages 0, 1: WM_INITDIALOG of the Preferences dialog"
+    "the framework's table: published by gen_corvane.dll, 2 pages"
+    "\n +General Purpose\n"
+    "\n +Autoplay Options\n +Hello Example\n"
+    "== the user selects page 0 ${corvane_page} in the tree"
+    "page 0 ${corvane_page}: dialog creator for template 101, entry 0, made it"
+    "the page shows 2 tabs: \"Autoplay Options\" \\(selected\\) \"Extra Options\""
+    "== the user selects page 1 ${example_page} in the tree"
     "the page shows 2 tabs: \"Greeting\" \\(selected\\) \"About\""
     "under the tabs: a dialog with these controls: \"Whom to greet:\", \"world\", \"Greet loudly\""
-    "== the user exits the player"
-    "quit gen_hello_prefs.dll, main window gone")
-set(rest "${output}")
-foreach(line ${expected})
-  string(REGEX MATCH "${line}" found "${rest}")
-  if(NOT found)
-    message(FATAL_ERROR "missing, or out of order: ${line}\n--- the output:\n${output}")
-  endif()
-  string(FIND "${rest}" "${found}" at)
-  string(LENGTH "${found}" length)
-  math(EXPR at "${at} + ${length}")
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-endforeach()
-message(STATUS "simhost.exe ran ${PLUGIN} and named what it asked")
+    "notify callbacks of pages 0, 1: WM_DESTROY of the Preferences dialog"
+    "== configuration of gen_corvane.dll"
+    "sent +main +WM_USER code 380 arg [0-9]+ \\(open Preferences at page\\)"
+    "Autoplay Options   <- selected"
+    "== configuration of gen_hello_prefs.dll"
+    "Hello Example   <- selected"
+    "== the player's exit: WM_CLOSE to its main window"
+    "== quit of gen_hello_prefs.dll\n  \\(nothing asked\\)\n\n"
+    "== quit of gen_corvane.dll"
+    "page 0 ${corvane_page}: notify callback, told its current tab, 0"
+    "page 1 ${example_page}: notify callback, told its current tab, 0")
+
+# The example first: it owns the framework and runs Corvane's page too; Corvane
+# quits first, and the example's quit tells both pages.
+run(output 0 ${EXAMPLE} ${CORVANE})
+expect_in_order("the example, then Corvane" "${output}"
+    "the simulated player 5.9 \\(0x5092\\) with gen_hello_prefs.dll gen_corvane.dll"
+    "registered page 0 ${example_page}"
+    "registered page 1 ${corvane_page}"
+    "the framework's table: published by gen_hello_prefs.dll, 2 pages"
+    "\n +Hello Example\n +Autoplay Options\n"
+    "== the user selects page 1 ${corvane_page} in the tree"
+    "page 1 ${corvane_page}: dialog creator for template 101, entry 0, made it"
+    "the page shows 2 tabs: \"Autoplay Options\" \\(selected\\) \"Extra Options\""
+    "== quit of gen_corvane.dll"
+    "== quit of gen_hello_prefs.dll"
+    "page 0 ${example_page}: notify callback, told its current tab, 0"
+    "page 1 ${corvane_page}: notify callback, told its current tab, 0")
+
+# A page of one entry is one dialog, not a page of no tabs; the older model.
+run(output 0 --player 5.666 ${USER})
+expect_in_order("one-tab page" "${output}"
+    "the simulated player 5.666 \\(0x5066\\) with prefs_user_plugin.dll"
+    "== the user selects page 0 \"User: one tab\""
+    "the page is one dialog, without tabs, with these controls: \"The one-tab page \\(template 200\\)\"")
+expect_absent("one-tab page" "${output}" "shows 0 tabs")
+
+run(output 0 --help)
+expect_in_order("--help" "${output}" "^usage: simhost.exe \\[--player 5.9\\|5.666\\]" "Exit codes:")
+
+# Each failure: its exit code and its reason, on one line.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY_FILE ${QUIET} ${WORK}/refusing_plugin.dll)
+file(COPY_FILE ${QUIET} ${WORK}/quiet_plugin.dll)
+file(WRITE ${WORK}/text.dll "not a module\n")
+run(output 1 ${EXAMPLE} ${WORK}/missing.dll)
+expect_in_order("no such file" "${output}" "simhost.exe: [^\n]*missing.dll: no such file\n")
+expect_absent("no such file" "${output}" "initialisation of")
+run(output 2)
+expect_in_order("no plug-in named" "${output}" "usage: simhost.exe")
+run(output 2 --player 6.0 ${EXAMPLE})
+expect_in_order("unknown model" "${output}" "simhost.exe: no player model \"6.0\"; there are 5.9\\|5.666")
+run(output 3 ${WORK}/text.dll ${EXAMPLE})
+expect_in_order("a file that is no module" "${output}"
+    "simhost.exe: text.dll is not a plug-in: it does not load as a 32-bit DLL\n")
+run(output 3 C:\\windows\\system32\\version.dll)
+expect_in_order("a DLL without the entry" "${output}"
+    "simhost.exe: version.dll is not a plug-in: no winampGetGeneralPurposePlugin export\n")
+run(output 4 ${WORK}/refusing_plugin.dll ${EXAMPLE})
+expect_in_order("a refused initialisation" "${output}"
+    "refusing_plugin.dll refused its initialisation \\(it answered 1\\); the player unloads it with no quit"
+    "registered page 0 ${example_page}"
+    "== quit of gen_hello_prefs.dll"
+    "simhost.exe: refusing_plugin.dll refused its initialisation")
+expect_absent("a refused initialisation" "${output}" "quit of refusing_plugin.dll")
+run(output 6 --expect-page ${WORK}/quiet_plugin.dll)
+expect_in_order("no page" "${output}" "simhost.exe: no plug-in registered a Preferences page\n")
+run(output 0 --expect-page ${WORK}/quiet_plugin.dll ${EXAMPLE})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${EMULATOR} ${SIMHOST} ${EXAMPLE}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result STREQUAL 5)
+  message(FATAL_ERROR "without a display simhost.exe ended with ${result}, not 5:\n${output}${errors}")
+endif()
+expect_in_order("no display" "${errors}" "simhost.exe: no display: ")
+file(REMOVE_RECURSE ${WORK})
+message(STATUS "simhost.exe ran plug-ins side by side in both orders and named each failure")

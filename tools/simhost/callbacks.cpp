@@ -90,7 +90,9 @@ void __cdecl NotifyThunk(HWND window, int message, WPARAM wParam, LPARAM lParam,
   const Watched& w = watched[SLOT];
   std::string what = DescribeNotify(message, wParam, lParam);
   if (page != SLOT) what += " (page argument " + std::to_string(page) + ")";
-  NoteCall(what, SLOT);
+  // The saved-tab exchange is one page's at a time.
+  if (message == PREFS_SAVED_TAB) notes.push_back({w.label + ": notify callback, " + what, {}});
+  else NoteCall(what, SLOT);
   if (w.notify) w.notify(window, message, wParam, lParam, page);
 }
 
