@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# simhost.exe from a clean clone: builds the runner (the target simhost_tool)
+# into build/ and runs it under Wine, in a display and Wine server of its own, on
+# the plug-ins named (paths as seen from where this is called), ending with its
+# exit code. For example: bash scripts/simhost.sh --help
+set -eu
+top="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$top/scripts/install-deps.sh"
+log="$(mktemp)"
+if ! (cd "$top" && cmake --preset default && cmake --build --preset default --target simhost_tool) >"$log" 2>&1; then
+  cat "$log" >&2
+  rm -f "$log"
+  echo "simhost.sh: the runner did not build" >&2
+  exit 1
+fi
+rm -f "$log"
+. "$top/scripts/wine-session.sh" "$top/build"
+status=0
+wine "$top/build/bin/simhost.exe" "$@" || status=$?
+exit "$status"
