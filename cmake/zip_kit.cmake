@@ -1,0 +1,41 @@
+cmake_minimum_required(VERSION 3.25)
+# Makes the kit for plug-in authors, corvane-prefs-kit-<version>.zip: the
+# framework's public header and sources with the floor they stand on, the CMake
+# file that builds them, the toolchain file, the guide, the example and the
+# licence, under one folder in the layout of this tree, so that the example
+# builds from the unpacked kit as it does here. The same bytes every time for
+# one commit, as the release zip (cmake/zip_release.cmake): the commit's time on
+# every file, fixed permissions, the entries in byte order of their paths, no
+# extra fields and no folder entries.
+# Run with -DSRC=<source tree> -DSTAGE=<scratch folder> -DZIP=<zip> -DTOP=<folder
+#          name inside the zip> -DEPOCH=<seconds since 1970> -DZIP_PROGRAM=<Info-ZIP zip>.
+foreach(name SRC STAGE ZIP TOP EPOCH ZIP_PROGRAM)
+  if(NOT DEFINED ${name})
+    message(FATAL_ERROR "define ${name}")
+  endif()
+endforeach()
+
+include(${CMAKE_CURRENT_LIST_DIR}/kit_files.cmake)
+corvane_kit_files(${SRC} files)
+
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE}/${TOP})
+set(names "")
+foreach(file ${files})
+  get_filename_component(folder ${STAGE}/${TOP}/${file} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  file(COPY_FILE ${SRC}/${file} ${STAGE}/${TOP}/${file})
+  file(CHMOD ${STAGE}/${TOP}/${file} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  list(APPEND names ${TOP}/${file})
+endforeach()
+list(SORT names)
+execute_process(COMMAND touch -d @${EPOCH} ${names} WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cannot set the time of the staged files")
+endif()
+file(REMOVE ${ZIP})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZIPOPT TZ=UTC ${ZIP_PROGRAM} -X -D -q -9 ${ZIP} ${names}
+                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "zip failed to make ${ZIP}")
+endif()
