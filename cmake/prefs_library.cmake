@@ -1,10 +1,9 @@
 # The preferences-page framework as libraries another plug-in links: corvane_prefs
 # (public header src/prefs/prefs.h) over corvane_base, the floor of shared helpers.
 # Included by this project's build and by a plug-in's own, which sets
-# CORVANE_SOURCE_DIR to the top of this source tree first.
-if(TARGET corvane_prefs)
-  return()
-endif()
+# CORVANE_SOURCE_DIR to the top of this source tree first. Each library is
+# defined once, whoever includes this file again (a plug-in whose build already
+# has one of them, say).
 if(NOT CORVANE_SOURCE_DIR)
   set(CORVANE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 endif()
@@ -18,17 +17,21 @@ set(CORVANE_CODE_OPTIONS
 
 # The floor: text, conversions, the player's version and INI paths, the module's
 # window, instance and lifetime. It knows no subsystem.
-file(GLOB CORVANE_BASE_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/base/*.cpp)
-add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
-target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)
-target_compile_definitions(corvane_base PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
-                                               _WIN32_IE=0x0600)
-target_compile_features(corvane_base PUBLIC cxx_std_17)
-target_compile_options(corvane_base PRIVATE ${CORVANE_CODE_OPTIONS})
+if(NOT TARGET corvane_base)
+  file(GLOB CORVANE_BASE_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/base/*.cpp)
+  add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
+  target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)
+  target_compile_definitions(corvane_base PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                                                 _WIN32_IE=0x0600)
+  target_compile_features(corvane_base PUBLIC cxx_std_17)
+  target_compile_options(corvane_base PRIVATE ${CORVANE_CODE_OPTIONS})
+endif()
 
 # The shared preferences-page framework: its own library with one public header
 # (src/prefs/prefs.h), over the floor and Windows alone.
-file(GLOB CORVANE_PREFS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/prefs/*.cpp)
-add_library(corvane_prefs STATIC ${CORVANE_PREFS_SOURCES})
-target_link_libraries(corvane_prefs PUBLIC corvane_base user32 kernel32)
-target_compile_options(corvane_prefs PRIVATE ${CORVANE_CODE_OPTIONS})
+if(NOT TARGET corvane_prefs)
+  file(GLOB CORVANE_PREFS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/prefs/*.cpp)
+  add_library(corvane_prefs STATIC ${CORVANE_PREFS_SOURCES})
+  target_link_libraries(corvane_prefs PUBLIC corvane_base user32 kernel32)
+  target_compile_options(corvane_prefs PRIVATE ${CORVANE_CODE_OPTIONS})
+endif()
