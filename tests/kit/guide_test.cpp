@@ -1,0 +1,122 @@
+// What the framework's guide and header promise an author where no other test
+// looks: a placement under another page's item by its parameter, tab positions
+// against entry numbers once an entry is hidden, and the fields of its records a
+// page's module may write after registering.
+#include <string>
+#include <vector>
+
+#include "modules.h"
+
+using namespace prefs_test;
+
+namespace {
+const LPARAM PLUG_INS = 30;
+const int FIRST_PARAMETER = 60;  // the player's parameter of the first page registered
+
+int Under(LPARAM parameter) { return -int(parameter * 256); }
+
+LPARAM ParentOf(const sim::Host& host, LPARAM parameter) {
+  std::vector<sim::PrefsTreeItem> items = host.PrefsTreeItems();
+  for (const sim::PrefsTreeItem& item : items) {
+    if (item.parameter != parameter) continue;
+    for (const sim::PrefsTreeItem& other : items) {
+      if (other.item == item.parent) return other.parameter;
+    }
+    return -1;
+  }
+  return -2;
+}
+
+std::vector<std::wstring> TabTexts(HWND tabs) {
+  std::vector<std::wstring> texts;
+  int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    wchar_t text[64] = {};
+    TCITEMW item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+int CallsFor(const UserPluginState& s, int page, int message) {
+  int n = 0;
+  for (int i = 0; i < s.notifyCount; ++i) n += s.notifyCalls[i].page == page && s.notifyCalls[i].message == message;
+  return n;
+}
+}  // namespace
+
+TEST(Guide, AnItemOfAnotherPageCountsAsThePlayersItemByItsParameter) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  int first = m.user.addPlacedPage(m.host.mainWindow, L"First page", -1, false);
+  int second = m.user.addPlacedPage(m.host.mainWindow, L"Second page", Under(FIRST_PARAMETER + first), false);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + second));
+  EXPECT_EQ(FIRST_PARAMETER + first, LOWORD(m.Page(first)->tabCountAndItemParam)) << "the parameter, as found";
+  m.host.ClosePrefs();
+  m.user.plugin->Quit();
+}
+
+TEST(Guide, TabPositionsAndEntryNumbersDifferOnceAnEntryIsHidden) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser());
+  PrefsFramework* table = m.Table();
+  int page = m.UserPage(HIDDEN_FIRST);  // entry 0 hidden, entry 1 "Shown"
+  // OpenPrefsPage's tab is a position: 0 is the first tab shown, entry 1.
+  m.user.state->childCount = 0;
+  m.user.openPage(page, m.host.mainWindow, 0);
+  ASSERT_NE(nullptr, m.host.pageDialog);
+  EXPECT_EQ(std::vector<std::wstring>{L"Shown"}, TabTexts(table->tabWindow));
+  EXPECT_EQ(0, CurrentTab(m.Page(page)));
+  ASSERT_GE(m.user.state->childCount, 1);
+  const ChildSeen& child = m.user.state->children[m.user.state->childCount - 1];
+  EXPECT_EQ(1, child.initParam) << "the child's creation parameter is the entry number";
+  EXPECT_EQ(222, child.templateId) << "page template + entry + 1";
+  // SetPrefsTabName takes an entry number: entry 1 is the tab shown.
+  m.user.setTabName(page, 1, L"Renamed");
+  m.user.setTabName(page, 0, L"Still hidden");
+  m.user.showTabs(page, PREFS_TABS_RELABEL);
+  EXPECT_EQ(std::vector<std::wstring>{L"Renamed"}, TabTexts(table->tabWindow));
+  m.host.ClosePrefs();
+  // The saved tab told at the teardown is the position too.
+  m.user.state->notifyCount = 0;
+  m.user.plugin->Quit();
+  const UserPluginState& s = *m.user.state;
+  bool told = false;
+  for (int i = 0; i < s.notifyCount; ++i) {
+    const NotifyCall& call = s.notifyCalls[i];
+    if (call.page != page || call.message != PREFS_SAVED_TAB) continue;
+    told = true;
+    EXPECT_EQ(0, call.lParam);
+  }
+  EXPECT_TRUE(told);
+}
+
+TEST(Guide, APageModuleMayWriteItsCallbacksPlacementCurrentTabAndHiddenEntries) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser());
+  int page = m.UserPage(TWO_TABS);  // started on tab 1
+  PageRecord* record = m.Page(page);
+  record->notifyCallback = nullptr;  // none at all is allowed
+  record->placement = Under(PLUG_INS);
+  record->tabAndDialogId = DWORD(MAKELONG(LOWORD(record->tabAndDialogId), 0));
+  record->tabs[1].hidden = 1;
+  m.user.state->notifyCount = 0;
+  m.user.openPage(page, m.host.mainWindow, -1);
+  ASSERT_NE(nullptr, m.host.pageDialog);
+  PrefsFramework* table = m.Table();
+  EXPECT_EQ(PLUG_INS, ParentOf(m.host, LOWORD(record->tabCountAndItemParam)));
+  EXPECT_EQ(std::vector<std::wstring>{L"First"}, TabTexts(table->tabWindow));
+  EXPECT_EQ(0, int(SendMessageW(table->tabWindow, TCM_GETCURSEL, 0, 0)));
+  EXPECT_EQ(0, CallsFor(*m.user.state, page, WM_INITDIALOG));
+  EXPECT_EQ(1, CallsFor(*m.user.state, m.UserPage(ONE_TAB), WM_INITDIALOG)) << "the other pages still hear";
+  m.host.ClosePrefs();
+  m.user.state->notifyCount = 0;
+  m.user.plugin->Quit();
+  EXPECT_EQ(0, CallsFor(*m.user.state, page, PREFS_SAVED_TAB));
+  EXPECT_EQ(1, CallsFor(*m.user.state, m.UserPage(HIDDEN_FIRST), PREFS_SAVED_TAB));
+}
