@@ -14,7 +14,10 @@ if ! (cd "$top" && cmake --preset default && cmake --build --preset default --ta
   exit 1
 fi
 rm -f "$log"
+# The session quiets Wine; a WINEDEBUG of the caller's (+seh, say) wins.
+debug="${WINEDEBUG:-}"
 . "$top/scripts/wine-session.sh" "$top/build"
+[ -n "$debug" ] && export WINEDEBUG="$debug"
 status=0
 wine "$top/build/bin/simhost.exe" "$@" || status=$?
 exit "$status"
