@@ -10,7 +10,9 @@
 using namespace prefs_test;
 
 namespace {
-const LPARAM PLUG_INS = 30;
+// The player puts pages last under General Preferences: of its own items only
+// those before them there can be a parameter placement's parent.
+const LPARAM PLAYBACK = 42;
 const int FIRST_PARAMETER = 60;  // the player's parameter of the first page registered
 
 int Under(LPARAM parameter) { return -int(parameter * 256); }
@@ -58,7 +60,7 @@ TEST(Guide, AnItemOfAnotherPageCountsAsThePlayersItemByItsParameter) {
   EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + second));
   EXPECT_EQ(FIRST_PARAMETER + first, LOWORD(m.Page(first)->tabCountAndItemParam)) << "the parameter, as found";
   m.host.ClosePrefs();
-  m.user.plugin->Quit();
+  m.user.removePages(m.host.mainWindow);  // the owner's teardown: no init ran, so no quit comes
 }
 
 TEST(Guide, TabPositionsAndEntryNumbersDifferOnceAnEntryIsHidden) {
@@ -84,7 +86,7 @@ TEST(Guide, TabPositionsAndEntryNumbersDifferOnceAnEntryIsHidden) {
   m.host.ClosePrefs();
   // The saved tab told at the teardown is the position too.
   m.user.state->notifyCount = 0;
-  m.user.plugin->Quit();
+  m.host.Exit();  // the player's exit: the teardown is the user's quit, the only module
   const UserPluginState& s = *m.user.state;
   bool told = false;
   for (int i = 0; i < s.notifyCount; ++i) {
@@ -102,21 +104,21 @@ TEST(Guide, APageModuleMayWriteItsCallbacksPlacementCurrentTabAndHiddenEntries) 
   int page = m.UserPage(TWO_TABS);  // started on tab 1
   PageRecord* record = m.Page(page);
   record->notifyCallback = nullptr;  // none at all is allowed
-  record->placement = Under(PLUG_INS);
+  record->placement = Under(PLAYBACK);
   record->tabAndDialogId = DWORD(MAKELONG(LOWORD(record->tabAndDialogId), 0));
   record->tabs[1].hidden = 1;
   m.user.state->notifyCount = 0;
   m.user.openPage(page, m.host.mainWindow, -1);
   ASSERT_NE(nullptr, m.host.pageDialog);
   PrefsFramework* table = m.Table();
-  EXPECT_EQ(PLUG_INS, ParentOf(m.host, LOWORD(record->tabCountAndItemParam)));
+  EXPECT_EQ(PLAYBACK, ParentOf(m.host, LOWORD(record->tabCountAndItemParam)));
   EXPECT_EQ(std::vector<std::wstring>{L"First"}, TabTexts(table->tabWindow));
   EXPECT_EQ(0, int(SendMessageW(table->tabWindow, TCM_GETCURSEL, 0, 0)));
   EXPECT_EQ(0, CallsFor(*m.user.state, page, WM_INITDIALOG));
   EXPECT_EQ(1, CallsFor(*m.user.state, m.UserPage(ONE_TAB), WM_INITDIALOG)) << "the other pages still hear";
   m.host.ClosePrefs();
   m.user.state->notifyCount = 0;
-  m.user.plugin->Quit();
+  m.host.Exit();  // the player's exit: the teardown is the user's quit, the only module
   EXPECT_EQ(0, CallsFor(*m.user.state, page, PREFS_SAVED_TAB));
   EXPECT_EQ(1, CallsFor(*m.user.state, m.UserPage(HIDDEN_FIRST), PREFS_SAVED_TAB));
 }

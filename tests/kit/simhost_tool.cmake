@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # simhost.exe as an author uses it: Corvane and the example in one player in both
 # load orders (the first to register owns the framework and tears every page
-# down in its quit, the last), a single-tab page, --help, and each way it fails
-# with its exit code and its one-line reason.
+# down in its quit, the last), the player's three endings, a single-tab page,
+# --help, and each way it fails with its exit code and its one-line reason.
 # Run with -DEMULATOR=wine -DSIMHOST=<simhost.exe> -DCORVANE=<gen_corvane.dll>
 # -DEXAMPLE=<gen_hello_prefs.dll> -DUSER=<prefs_user_plugin.dll>
 # -DQUIET=<kit_quiet_plugin.dll> -DWORK=<scratch folder>.
@@ -57,8 +57,9 @@ expect_in_order("Corvane, then the example" "${output}"
     "registered page 1 ${example_page}"
     "notify callbacks of pages 0, 1: WM_INITDIALOG of the Preferences dialog"
     "the framework's table: published by gen_corvane.dll, 2 pages"
+    "\n +General Preferences(   <- selected)?\n"
+    "\n +Localization\n +Autoplay Options\n +Hello Example\n +Media Library\n"
     "\n +General Purpose\n"
-    "\n +Autoplay Options\n +Hello Example\n"
     "== the user selects page 0 ${corvane_page} in the tree"
     "page 0 ${corvane_page}: dialog creator for template 101, entry 0, made it"
     "the page shows 2 tabs: \"Autoplay Options\" \\(selected\\) \"Extra Options\""
@@ -71,11 +72,12 @@ expect_in_order("Corvane, then the example" "${output}"
     "Autoplay Options   <- selected"
     "== configuration of gen_hello_prefs.dll"
     "Hello Example   <- selected"
-    "== the player's exit: WM_CLOSE to its main window"
-    "== quit of gen_hello_prefs.dll\n  \\(nothing asked\\)\n\n"
-    "== quit of gen_corvane.dll"
-    "page 0 ${corvane_page}: notify callback, told its current tab, 0"
-    "page 1 ${example_page}: notify callback, told its current tab, 0")
+    "== the user exits the player"
+    "close asked\n +asked ok to quit: yes"
+    "main window destroyed"
+    "quit gen_hello_prefs.dll, main window gone\n +quit gen_corvane.dll, main window gone\n"
+    "the framework calls page 0 ${corvane_page}: notify callback, told its current tab, 0"
+    "the framework calls page 1 ${example_page}: notify callback, told its current tab, 0")
 
 # The example first: it owns the framework and runs Corvane's page too; Corvane
 # quits first, and the example's quit tells both pages.
@@ -85,14 +87,28 @@ expect_in_order("the example, then Corvane" "${output}"
     "registered page 0 ${example_page}"
     "registered page 1 ${corvane_page}"
     "the framework's table: published by gen_hello_prefs.dll, 2 pages"
-    "\n +Hello Example\n +Autoplay Options\n"
+    "\n +Localization\n +Hello Example\n +Autoplay Options\n"
     "== the user selects page 1 ${corvane_page} in the tree"
     "page 1 ${corvane_page}: dialog creator for template 101, entry 0, made it"
     "the page shows 2 tabs: \"Autoplay Options\" \\(selected\\) \"Extra Options\""
-    "== quit of gen_corvane.dll"
-    "== quit of gen_hello_prefs.dll"
-    "page 0 ${example_page}: notify callback, told its current tab, 0"
-    "page 1 ${corvane_page}: notify callback, told its current tab, 0")
+    "quit gen_corvane.dll, main window gone\n +quit gen_hello_prefs.dll, main window gone\n"
+    "the framework calls page 0 ${example_page}: notify callback, told its current tab, 0"
+    "the framework calls page 1 ${corvane_page}: notify callback, told its current tab, 0")
+
+# The other two endings: Windows ending the session quits with the main window
+# alive; the player's restart closes without WM_CLOSE.
+run(output 0 --end end-session ${EXAMPLE} ${CORVANE})
+expect_in_order("the end of a session" "${output}"
+    "== Windows ends the session"
+    "session ending\n +quit gen_corvane.dll, main window alive\n +quit gen_hello_prefs.dll, main window alive\n"
+    "the framework calls page 1 ${corvane_page}: notify callback, told its current tab, 0")
+expect_absent("the end of a session" "${output}" "close asked|main window destroyed")
+run(output 0 --end restart ${CORVANE} ${EXAMPLE})
+expect_in_order("a restart" "${output}"
+    "== the player restarts itself"
+    "restart asked\n +asked ok to quit: yes"
+    "quit gen_hello_prefs.dll, main window gone\n +quit gen_corvane.dll, main window gone\n")
+expect_absent("a restart" "${output}" "close asked")
 
 # A page of one entry is one dialog, not a page of no tabs; the older model.
 run(output 0 --player 5.666 ${USER})
@@ -103,7 +119,8 @@ expect_in_order("one-tab page" "${output}"
 expect_absent("one-tab page" "${output}" "shows 0 tabs")
 
 run(output 0 --help)
-expect_in_order("--help" "${output}" "^usage: simhost.exe \\[--player 5.9\\|5.666\\]" "Exit codes:")
+expect_in_order("--help" "${output}" "^usage: simhost.exe \\[--player 5.9\\|5.666\\] \\[--end exit\\|restart\\|end-session\\]"
+                "Exit codes:")
 
 # Each failure: its exit code and its reason, on one line.
 file(REMOVE_RECURSE ${WORK})
@@ -118,6 +135,8 @@ run(output 2)
 expect_in_order("no plug-in named" "${output}" "usage: simhost.exe")
 run(output 2 --player 6.0 ${EXAMPLE})
 expect_in_order("unknown model" "${output}" "simhost.exe: no player model \"6.0\"; there are 5.9\\|5.666")
+run(output 2 --end crash ${EXAMPLE})
+expect_in_order("unknown ending" "${output}" "simhost.exe: no ending \"crash\"; there are exit\\|restart\\|end-session")
 run(output 3 ${WORK}/text.dll ${EXAMPLE})
 expect_in_order("a file that is no module" "${output}"
     "simhost.exe: text.dll is not a plug-in: it does not load as a 32-bit DLL\n")
@@ -126,11 +145,12 @@ expect_in_order("a DLL without the entry" "${output}"
     "simhost.exe: version.dll is not a plug-in: no winampGetGeneralPurposePlugin export\n")
 run(output 4 ${WORK}/refusing_plugin.dll ${EXAMPLE})
 expect_in_order("a refused initialisation" "${output}"
+    "init of refusing_plugin.dll failed: module freed"
     "refusing_plugin.dll refused its initialisation \\(it answered 1\\); the player unloads it with no quit"
     "registered page 0 ${example_page}"
-    "== quit of gen_hello_prefs.dll"
+    "quit gen_hello_prefs.dll, main window gone"
     "simhost.exe: refusing_plugin.dll refused its initialisation")
-expect_absent("a refused initialisation" "${output}" "quit of refusing_plugin.dll")
+expect_absent("a refused initialisation" "${output}" "quit refusing_plugin.dll")
 run(output 6 --expect-page ${WORK}/quiet_plugin.dll)
 expect_in_order("no page" "${output}" "simhost.exe: no plug-in registered a Preferences page\n")
 run(output 0 --expect-page ${WORK}/quiet_plugin.dll ${EXAMPLE})

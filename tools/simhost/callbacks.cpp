@@ -33,8 +33,20 @@ struct Note {
   std::vector<int> pages;  // empty: a note of its own
 };
 std::vector<Note> notes;
+bool amongPlayerEvents;
+
+std::string Told(const Note& note);
+
+// True when the note went among the player's events.
+bool TellAtOnce(const Note& note) {
+  sim::Host* host = sim::Current();
+  if (!amongPlayerEvents || !host) return false;
+  host->sessionEvents.push_back("the framework calls " + Told(note));
+  return true;
+}
 
 void NoteCall(const std::string& what, int page) {
+  if (TellAtOnce({what, {page}})) return;
   if (!notes.empty() && notes.back().what == what && !notes.back().pages.empty()) {
     std::vector<int>& pages = notes.back().pages;
     bool already = false;
@@ -91,7 +103,10 @@ void __cdecl NotifyThunk(HWND window, int message, WPARAM wParam, LPARAM lParam,
   std::string what = DescribeNotify(message, wParam, lParam);
   if (page != SLOT) what += " (page argument " + std::to_string(page) + ")";
   // The saved-tab exchange is one page's at a time.
-  if (message == PREFS_SAVED_TAB) notes.push_back({w.label + ": notify callback, " + what, {}});
+  if (message == PREFS_SAVED_TAB) {
+    Note note = {w.label + ": notify callback, " + what, {}};
+    if (!TellAtOnce(note)) notes.push_back(note);
+  }
   else NoteCall(what, SLOT);
   if (w.notify) w.notify(window, message, wParam, lParam, page);
 }
@@ -225,21 +240,23 @@ std::string PageLabel(int page) {
   return "page " + std::to_string(page);
 }
 
+namespace {
+std::string Told(const Note& note) {
+  if (note.pages.empty()) return note.what;
+  if (note.pages.size() == 1) return PageLabel(note.pages[0]) + ": notify callback, " + note.what;
+  std::string pages;
+  for (int p : note.pages) pages += (pages.empty() ? "" : ", ") + std::to_string(p);
+  return "notify callbacks of pages " + pages + ": " + note.what;
+}
+}  // namespace
+
 std::vector<std::string> TakeCallbacks() {
   std::vector<std::string> taken;
-  for (const Note& note : notes) {
-    if (note.pages.empty()) {
-      taken.push_back(note.what);
-    } else if (note.pages.size() == 1) {
-      taken.push_back(PageLabel(note.pages[0]) + ": notify callback, " + note.what);
-    } else {
-      std::string pages;
-      for (int p : note.pages) pages += (pages.empty() ? "" : ", ") + std::to_string(p);
-      taken.push_back("notify callbacks of pages " + pages + ": " + note.what);
-    }
-  }
+  for (const Note& note : notes) taken.push_back(Told(note));
   notes.clear();
   return taken;
 }
+
+void CallsAmongPlayerEvents(bool on) { amongPlayerEvents = on; }
 
 }  // namespace runner

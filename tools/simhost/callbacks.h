@@ -27,5 +27,8 @@ void WatchPages(HWND mainWindow);
 std::string PageLabel(int page);
 // The calls noted since the last time, in words, and forgets them.
 std::vector<std::string> TakeCallbacks();
+// While on, each call is told at once among what the player did (the session's
+// events), in its order with the quits that make it.
+void CallsAmongPlayerEvents(bool on);
 
 }  // namespace runner

@@ -12,17 +12,21 @@ namespace {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "usage: simhost.exe [--player %s] [--expect-page] plug-in.dll [more.dll ...]\n"
+               "usage: simhost.exe [--player %s] [--end %s] [--expect-page] plug-in.dll [more.dll ...]\n"
                "\n"
                "Loads the plug-ins into one simulated player in the order given, each as the player\n"
                "does (the module, its descriptor, its initialisation); shows the shared Preferences\n"
                "dialog with every registered page and its tabs; runs each plug-in's configuration;\n"
-               "then the player's exit: WM_CLOSE to the main window, the window destroyed, and each\n"
-               "plug-in's quit in reverse load order. Prints every request to the player by name,\n"
+               "then the session's end in the player's order (by default its exit: WM_CLOSE to the\n"
+               "main window, the window destroyed, and each plug-in's quit in reverse load order).\n"
+               "Prints every request to the player by name,\n"
                "the calls of its services, the message boxes, and every call the preferences-page\n"
                "framework makes into the plug-ins' callbacks.\n"
                "\n"
                "  --player MODEL   the player played: %s (default %s)\n"
+               "  --end ENDING     how the session ends: exit (the user's, the default), restart (the\n"
+               "                   player's own request, no WM_CLOSE) or end-session (Windows logs off:\n"
+               "                   the quits with the main window alive)\n"
                "  --expect-page    fail when no plug-in registers a Preferences page\n"
                "  --help           this text\n"
                "\n"
@@ -30,7 +34,8 @@ void PrintUsage(FILE* out) {
                "load, or has no winampGetGeneralPurposePlugin export, or a bad descriptor); 4 a\n"
                "plug-in's initialisation refused; 5 no display to create the player's windows on;\n"
                "6 no page registered, with --expect-page.\n",
-               PlayerModelNames().c_str(), PlayerModelNames().c_str(), FindPlayerModel(std::string())->name);
+               PlayerModelNames().c_str(), EndingNames().c_str(), PlayerModelNames().c_str(),
+               FindPlayerModel(std::string())->name);
 }
 
 int Refuse(const std::string& reason) {
@@ -41,7 +46,7 @@ int Refuse(const std::string& reason) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  SessionRequest request = {{}, FindPlayerModel(std::string()), false};
+  SessionRequest request = {{}, FindPlayerModel(std::string()), FindEnding(std::string()), false};
   for (int i = 1; i < argc; ++i) {
     std::wstring arg = argv[i];
     if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
@@ -55,6 +60,11 @@ int wmain(int argc, wchar_t** argv) {
       std::string name = sim::Narrow(argv[++i]);
       request.model = FindPlayerModel(name);
       if (!request.model) return Refuse("no player model \"" + name + "\"; there are " + PlayerModelNames());
+    } else if (arg == L"--end") {
+      if (i + 1 >= argc) return Refuse("--end needs one of " + EndingNames());
+      std::string name = sim::Narrow(argv[++i]);
+      request.ending = FindEnding(name);
+      if (!request.ending) return Refuse("no ending \"" + name + "\"; there are " + EndingNames());
     } else if (arg.size() > 1 && arg[0] == L'-' && arg[1] == L'-') {
       return Refuse("no option " + sim::Narrow(arg));
     } else {

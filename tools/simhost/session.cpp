@@ -10,8 +10,14 @@ namespace runner {
 namespace {
 
 const PlayerModel models[] = {
-    {"5.9", 0x5092},
-    {"5.666", 0x5066},
+    {"5.9", sim::PLAYER_5_9},
+    {"5.666", sim::PLAYER_5_666},
+};
+
+const Ending endings[] = {
+    {"exit", "the user exits the player: WM_CLOSE to its main window, the window destroyed, then each quit"},
+    {"restart", "the player restarts itself: its close routine from the request, no WM_CLOSE, then each quit"},
+    {"end-session", "Windows ends the session: each quit from WM_ENDSESSION, the main window still there"},
 };
 
 std::string FileName(const std::wstring& path) {
@@ -77,16 +83,15 @@ struct Session {
     }
     const char* description = plugin->descriptor->description;
     std::printf("  the player lists it as \"%s\"\n", description ? description : "(no description)");
+    // The player frees a module whose init answers failure at once, with no quit.
     int result = plugin->Init();
     host.Pump();
     PrintAll(Title("initialisation of", path).c_str(), host);
     std::printf("  it answered %d%s\n", result, result ? "" : " (loaded)");
     PrintNewPages();
     if (result != 0) {
-      // The player frees such a module at once, with no quit.
       Fail(INIT_REFUSED, name + " refused its initialisation (it answered " + std::to_string(result) +
                              "); the player unloads it with no quit");
-      plugin->Unload();
       return;
     }
     running.push_back(plugin);
@@ -131,18 +136,17 @@ struct Session {
     PrintAll("the user closes the Preferences", host);
   }
 
-  // The player's exit from its menu: WM_CLOSE reaches the main window (and any
-  // subclass), the window goes, and only then each quit, the last loaded first.
-  void Exit() {
-    host.SendToMain(WM_CLOSE, 0, 0);
-    if (IsWindow(host.mainWindow)) DestroyWindow(host.mainWindow);
+  // The session's end in the player's own order; the framework's calls are
+  // told among what the player did, since they come from the quits.
+  void End(const Ending& ending) {
+    CallsAmongPlayerEvents(true);
+    bool ended = ending.name == std::string("exit")      ? host.Exit()
+                 : ending.name == std::string("restart") ? host.Restart()
+                                                         : host.EndSession();
     host.Pump();
-    PrintAll("the player's exit: WM_CLOSE to its main window, which is then destroyed", host);
-    for (auto plugin = running.rbegin(); plugin != running.rend(); ++plugin) {
-      (*plugin)->Quit();
-      host.Pump();
-      PrintAll(Title("quit of", (*plugin)->path).c_str(), host);
-    }
+    PrintAll(ending.title, host);
+    CallsAmongPlayerEvents(false);
+    if (!ended) std::printf("  a plug-in vetoed the quit: the player runs on, and its end calls the quits\n");
   }
 };
 
@@ -154,6 +158,20 @@ const PlayerModel* FindPlayerModel(const std::string& name) {
     if (name == model.name) return &model;
   }
   return nullptr;
+}
+
+const Ending* FindEnding(const std::string& name) {
+  if (name.empty()) return &endings[0];
+  for (const Ending& ending : endings) {
+    if (name == ending.name) return &ending;
+  }
+  return nullptr;
+}
+
+std::string EndingNames() {
+  std::string names;
+  for (const Ending& ending : endings) names += (names.empty() ? "" : "|") + std::string(ending.name);
+  return names;
 }
 
 std::string PlayerModelNames() {
@@ -173,7 +191,7 @@ Outcome RunSession(const SessionRequest& request, std::string* reason) {
   sim::HostOptions options;
   options.version = request.model->version;
   sim::Host host(options);
-  std::printf("#### the simulated player %s (0x%X) with", request.model->name, unsigned(options.version));
+  std::printf("#### the simulated %s with", sim::PlayerName(options.version).c_str());
   for (const std::wstring& path : request.plugins) std::printf(" %s", FileName(path).c_str());
   std::printf("\n");
   if (!IsWindow(host.mainWindow)) {
@@ -186,7 +204,7 @@ Outcome RunSession(const SessionRequest& request, std::string* reason) {
   for (const std::wstring& path : request.plugins) session.LoadAndInit(path);
   session.ShowSharedDialog();
   for (sim::Plugin* plugin : session.running) session.Configure(plugin);
-  session.Exit();
+  session.End(*request.ending);
   if (request.expectPage && host.prefsPages.empty() && session.pagesSeen == 0) {
     session.Fail(NO_PAGE, "no plug-in registered a Preferences page");
   }

@@ -28,9 +28,18 @@ struct PlayerModel {
 const PlayerModel* FindPlayerModel(const std::string& name);
 std::string PlayerModelNames();  // "5.9|5.666"
 
+// How the session ends, in the player's own order.
+struct Ending {
+  const char* name;   // "exit", "restart", "end-session"
+  const char* title;  // what the player does, in words
+};
+const Ending* FindEnding(const std::string& name);  // the default for ""; null for one unknown
+std::string EndingNames();
+
 struct SessionRequest {
   std::vector<std::wstring> plugins;  // in load order
   const PlayerModel* model;
+  const Ending* ending;
   bool expectPage;  // no page registered is a failure
 };
 
