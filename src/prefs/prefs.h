@@ -77,11 +77,13 @@
 //
 // Lifetime. A page lives from its registration until the owner's teardown (its
 // RemovePrefsPages); the tab array must stay valid for that long, and the owner's
-// teardown calls the page's notify callback. So a user module's RemovePrefsPages
-// pins the module while its pages are in a table still published, or when the
-// window that held the table is gone and nobody can tell; the owner pins itself
-// only when an import slot cannot be given back. After the owner's teardown a
-// user has no table; its next AddPrefsPage attaches afresh.
+// teardown calls the page's notify callback. So the framework holds its module
+// loaded (a counted reference) while the shared table reaches its code: the
+// owner from publishing until its teardown, a user from its first page until its
+// RemovePrefsPages sees the owner's table gone from a window that still exists
+// (a player's FreeLibrary meanwhile leaves it loaded); the owner pins itself for
+// good only when an import slot cannot be given back. After the owner's teardown
+// a user has no table; its next AddPrefsPage attaches afresh.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -216,7 +218,9 @@ static_assert(offsetof(PrefsFramework, pages) == 40, "");
 // name); `notify`, `expand` and `creator` may each be 0. `placement`: -1 leaves
 // the page's tree item where the player puts it, an index puts it under that
 // earlier page's item, and -(P * 256) under the item with parameter P (the
-// player's own, or another page's: pages get 60, 61, ... in registration order).
+// player's own, or another page's: pages get 60, 61, ... in registration order)
+// when it comes before the page's item; the player puts pages last under General
+// Preferences, so only that item's children and earlier pages qualify.
 int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
                          int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
                          TabDialogCreator creator);
