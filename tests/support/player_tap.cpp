@@ -37,8 +37,22 @@ TimerWatch::~TimerWatch() {
   activeWatch = nullptr;
 }
 
+void TimerWatch::DropTimersOf(HMODULE module) {
+  const auto base = reinterpret_cast<const BYTE*>(module);
+  const auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  droppedBegin_ = ULONG_PTR(base);
+  droppedEnd_ = droppedBegin_ + nt->OptionalHeader.SizeOfImage;
+}
+
 LRESULT CALLBACK TimerWatch::Hook(int code, WPARAM wParam, LPARAM lParam) {
-  const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+  MSG* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == HC_ACTION && activeWatch && msg->message == WM_TIMER && !msg->hwnd &&
+      ULONG_PTR(msg->lParam) >= activeWatch->droppedBegin_ && ULONG_PTR(msg->lParam) < activeWatch->droppedEnd_) {
+    KillTimer(nullptr, msg->wParam);
+    msg->message = WM_NULL;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
   if (code == HC_ACTION && wParam == PM_REMOVE && activeWatch && msg->message == WM_TIMER && !msg->hwnd) {
     ++activeWatch->ticks_;
     bool known = false;

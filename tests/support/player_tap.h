@@ -37,12 +37,17 @@ class TimerWatch {
   int Ticks() const { return ticks_; }
   // Identifiers seen, for stopping a timer whose code lives in a module about to be unloaded.
   const std::vector<UINT_PTR>& Ids() const { return ids_; }
+  // From now on a timer whose routine lies in `module`'s image is stopped at its
+  // next tick and its message taken away, as if its process had gone: for a
+  // module about to be unloaded without its quit.
+  void DropTimersOf(HMODULE module);
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
   HHOOK hook_;
   int ticks_ = 0;
   std::vector<UINT_PTR> ids_;
+  ULONG_PTR droppedBegin_ = 0, droppedEnd_ = 0;
 };
 
 // The WM_USER codes sent to the main window, in order.

@@ -70,6 +70,19 @@ void PlayerRun::End() {
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";
 }
 
+void PlayerRun::Crash() {
+  if (!host.module) return;
+  for (UINT_PTR id : watch.Ids()) KillTimer(nullptr, id);
+  watch.DropTimersOf(host.module);
+  // The dead process takes the window with it; here the window lives on, so it
+  // gets back the procedure beneath the hook before the module goes.
+  SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PlayerSide));
+  // No exit follows, and no quit: the session is over with the process.
+  host.sessionOver = true;
+  host.Unload();
+  EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";
+}
+
 LRESULT CALLBACK PlayerRun::PlayerSide(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PlayerRun* run = active;
   if (const char* name = CloseTypeName(message, lParam)) {

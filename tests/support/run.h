@@ -52,6 +52,11 @@ class PlayerRun {
   // running after the quit is a fault it reports; the module must really be
   // gone, or the next run would inherit its state.
   void End();
+  // The player's process ending with no close-type message and no quit (a crash,
+  // a power cut, a killed process): its timers and windows go with it, so nothing
+  // of the plug-in runs again, and the module is gone. The settings file keeps
+  // what the last write left.
+  void Crash();
 
  private:
   bool ended_ = false;
