@@ -27,7 +27,7 @@ struct OptionBox {
   DWORD bit;
 };
 // Every check box with its bit. OPT_WAS_PAUSED, OPT_WAS_STOPPED and the bits
-// above OPT_ONLY_ON_RESTART have no box and are never touched here.
+// above OPT_RESUME_AFTER_CRASH have no box and are never touched here.
 const OptionBox optionBoxes[] = {
     {IDC_AUTOPLAY, OPT_AUTOPLAY},
     {IDC_RESTORE_POSITION, OPT_RESTORE_POSITION},
@@ -44,6 +44,7 @@ const OptionBox optionBoxes[] = {
     {IDC_LOAD_ON_START, OPT_LOAD_ON_START},
     {IDC_FORCE_FIRST_TRACK, OPT_FORCE_FIRST_TRACK},
     {IDC_ONLY_ON_RESTART, OPT_ONLY_ON_RESTART},
+    {IDC_RESUME_AFTER_CRASH, OPT_RESUME_AFTER_CRASH},
 };
 
 // Controls that the enabling rules switch together.
@@ -54,6 +55,8 @@ const int autoplayDetails[] = {IDC_OPEN_IF_EMPTY, IDC_START_PAUSED, IDC_PLAY_IF_
 const int positionOverrides[] = {IDC_RANDOM_FILE, IDC_START_OF_LIST, IDC_RANDOMISE_LIST};
 const int loadControls[] = {IDC_LOAD_TEXT, IDC_LOAD_BROWSE, IDC_LOAD_CLEAR};
 const int classControls[] = {IDC_CLASS_NAME, IDC_CLASS_NAME_LABEL};
+// What only the periodic save does: they mean nothing at an interval of 0.
+const int periodicSaveControls[] = {IDC_SAVE_SELECTION, IDC_RESUME_AFTER_CRASH};
 
 const int saveChoices[] = {IDS_SAVE_NOTHING_ELSE, IDS_SAVE_PLAYLIST, IDS_SAVE_PLAYLIST_AND_SETTINGS};
 
@@ -153,7 +156,7 @@ void InitPage(HWND page) {
   SetText(page, IDC_CLASS_NAME, s.reg_class);
   SetText(page, IDC_LOAD_TEXT, s.file_load);
   for (const OptionBox& box : optionBoxes) SetBox(page, box.control, (s.OptionFlags & box.bit) != 0);
-  Enable(page, IDC_SAVE_SELECTION, s.interval != 0);
+  EnableAll(page, periodicSaveControls, s.interval != 0);
   if (HWND spin = GetDlgItem(page, IDC_INTERVAL_SPIN)) {
     SendMessageW(spin, UDM_SETRANGE, 0, MAKELPARAM(INTERVAL_MAXIMUM, 0));
     SendMessageW(spin, UDM_SETPOS, 0, MAKELPARAM(LOWORD(s.interval), 0));
@@ -171,7 +174,7 @@ void IntervalChanged(HWND page) {
   // The control answers with the last position it accepted when the field
   // holds no number in its range, so the interval stays within 0 to 1800.
   s.interval = LOWORD(SendDlgItemMessageW(page, IDC_INTERVAL_SPIN, UDM_GETPOS, 0, 0));
-  Enable(page, IDC_SAVE_SELECTION, s.interval != 0);
+  EnableAll(page, periodicSaveControls, s.interval != 0);
   RestartSaveTimer();
 }
 

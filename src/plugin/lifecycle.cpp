@@ -13,6 +13,7 @@
 #include "startup/hook.h"
 #include "startup/message.h"
 #include "startup/sequence.h"
+#include "state/resume.h"
 #include "state/save.h"
 #include "state/settings.h"
 
@@ -66,6 +67,7 @@ int PluginInit(void) {
 
   ChooseSettingsFile();
   LoadSettings();
+  ResumeAfterCrash();
   RegisterOptionsPage();
 
   // The posted messages of the trigger reach the hook: the message loop only

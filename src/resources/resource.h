@@ -41,6 +41,7 @@
 #define IDC_LOAD_HELP 1027
 #define IDC_SAVE_SELECTION 1029
 #define IDC_ABOUT 1030
+#define IDC_RESUME_AFTER_CRASH 1031
 
 // String table (language 2057).
 #define IDS_BROWSE_TITLE 24

@@ -5,6 +5,7 @@
 #include "host/requests.h"
 #include "message.h"
 #include "sequence.h"
+#include "state/resume.h"
 #include "state/save.h"
 #include "state/settings.h"
 
@@ -55,6 +56,7 @@ void ClosePath(bool restart) {
     openOptionsPage = nullptr;
   }
   SaveAsTheCloseWould(restart, true);
+  ClearLiveRecord();
 }
 
 // Windows asked to end the session and then did not: the run goes on, so the

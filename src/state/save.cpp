@@ -2,6 +2,7 @@
 
 #include "base/host_codes.h"
 #include "host/requests.h"
+#include "resume.h"
 #include "settings.h"
 
 namespace {
@@ -107,6 +108,8 @@ void CALLBACK OnSaveTimer(HWND, UINT, UINT_PTR, DWORD) {
   // The reverse of the close path's rule: by default a periodic save writes the
   // markers and only the close captures.
   SaveState(HasOption(OPT_ONLY_ON_RESTART), false);
+  // The markers keep no position; the live record keeps it for a start after a crash.
+  if (!HasOption(OPT_ONLY_ON_RESTART)) RecordLiveState();
   // The player's own saves are asked for even after the section was removed.
   int sel = Settings().save_sel;
   if (sel == 1) AskHost(HC_SAVE_PLAYLIST, HOST_SAVE_ARGUMENT);

@@ -95,6 +95,11 @@ void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* te
   WritePrivateProfileStringW(SETTINGS_SECTION, key, text ? text : L"", file);
 }
 
+void RemoveSettingKey(const wchar_t* file, const wchar_t* key) {
+  if (!Usable(file)) return;
+  WritePrivateProfileStringW(SETTINGS_SECTION, key, nullptr, file);
+}
+
 // "wa_cur_page" lives in the settings file beside the other keys, whichever file
 // that is, so that RemoveSettings takes it away with them.
 void CurrentTabSetting(HWND, int message, WPARAM wParam, LPARAM lParam, int) {

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 // OptionFlags bits. OPT_WAS_PAUSED and OPT_WAS_STOPPED are state bits: only a
-// capture sets them and only the startup sequence clears them.
+// capture sets them and only the startup sequence clears them. Versions before
+// OPT_RESUME_AFTER_CRASH keep that bit, as every bit they have no box for, and
+// ignore it.
 enum OptionBit : DWORD {
   OPT_AUTOPLAY = 0x1,
   OPT_RESTORE_POSITION = 0x2,
@@ -23,6 +25,7 @@ enum OptionBit : DWORD {
   OPT_LOAD_ON_START = 0x4000,
   OPT_FORCE_FIRST_TRACK = 0x8000,
   OPT_ONLY_ON_RESTART = 0x10000,
+  OPT_RESUME_AFTER_CRASH = 0x20000,
 };
 const DWORD OPTIONS_DEFAULT = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_CHECK_LENGTH | OPT_RESHUFFLE |
                               OPT_PLAY_IF_NOT_STOPPED | OPT_DELAY_AUTOPLAY;
@@ -72,6 +75,8 @@ void ReadSettingNumber(const wchar_t* file, const wchar_t* key, int& value);
 void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, size_t capacity);
 void WriteSettingNumber(const wchar_t* file, const wchar_t* key, int value);
 void WriteSettingText(const wchar_t* file, const wchar_t* key, const wchar_t* text);
+// Takes the key's line out of the section.
+void RemoveSettingKey(const wchar_t* file, const wchar_t* key);
 
 // The framework's saved-tab exchange (message -1): wParam 0 reads "wa_cur_page"
 // of the settings file into *(int*)lParam, wParam 1 writes lParam there unless

@@ -40,14 +40,17 @@ TEST(Interval, EachAcceptedValueRestartsTheTimerWithItsPeriod) {
   ASSERT_TRUE(page.Open(Tab::Extra));
   ASSERT_TRUE(page.host.PumpUntil([&] { return watch.Ticks() >= 1; }, 3000));
   EXPECT_TRUE(page.Enabled(IDC_SAVE_SELECTION));
+  EXPECT_TRUE(page.Enabled(IDC_RESUME_AFTER_CRASH));
 
   page.Type(IDC_INTERVAL, L"0");
   EXPECT_FALSE(page.Enabled(IDC_SAVE_SELECTION)) << "no periodic save, no host-side save";
+  EXPECT_FALSE(page.Enabled(IDC_RESUME_AFTER_CRASH)) << "no periodic save, no live record";
   EXPECT_EQ(0, TicksDuring(page, watch, 1600)) << "0 stops the timer";
 
   // "30" typed: 3 seconds after the first digit, 30 after the second.
   page.Type(IDC_INTERVAL, L"3");
   EXPECT_TRUE(page.Enabled(IDC_SAVE_SELECTION));
+  EXPECT_TRUE(page.Enabled(IDC_RESUME_AFTER_CRASH));
   DWORD typed = GetTickCount();
   int before = watch.Ticks();
   ASSERT_TRUE(page.host.PumpUntil([&] { return watch.Ticks() > before; }, 5000));

@@ -139,25 +139,30 @@ TEST(Rules, TheFinalSaveTakesTheControlsOfTheTabThatIsOpen) {
   const DWORD start = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_CHECK_LENGTH | OPT_RESHUFFLE | UNUSED_BIT;
   struct {
     Tab tab;
+    DWORD alsoSet;  // beside `start`
     std::vector<int> clicks;
     int listChoice;  // -2: leave the list alone
     DWORD saved;
     const wchar_t* saveSel;
   } cases[] = {
-      {Tab::Autoplay, {IDC_START_PAUSED, IDC_RANDOM_FILE, IDC_ONLY_ON_RESTART, IDC_AUTOPLAY}, -2,
+      {Tab::Autoplay, 0, {IDC_START_PAUSED, IDC_RANDOM_FILE, IDC_ONLY_ON_RESTART, IDC_AUTOPLAY}, -2,
        (start & ~DWORD(OPT_AUTOPLAY | OPT_RESTORE_POSITION)) | OPT_RANDOM_FILE | OPT_ONLY_ON_RESTART |
            OPT_START_PAUSED,
        L"1"},
-      {Tab::Extra, {IDC_FORCE_FIRST_TRACK, IDC_LOAD_ON_START}, 2,
-       (start & ~DWORD(OPT_RESTORE_POSITION)) | OPT_FORCE_FIRST_TRACK | OPT_LOAD_ON_START, L"2"},
+      {Tab::Extra, 0, {IDC_FORCE_FIRST_TRACK, IDC_LOAD_ON_START, IDC_RESUME_AFTER_CRASH}, 2,
+       (start & ~DWORD(OPT_RESTORE_POSITION)) | OPT_FORCE_FIRST_TRACK | OPT_LOAD_ON_START | OPT_RESUME_AFTER_CRASH,
+       L"2"},
+      // The resume box shows its bit, and unchecked it takes only that bit away.
+      {Tab::Extra, OPT_RESUME_AFTER_CRASH, {IDC_RESUME_AFTER_CRASH}, -2, start, L"1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tab == Tab::Autoplay ? "Autoplay Options" : "Extra Options");
     OptionsPage page;
-    page.Set(L"options", long(start));
+    page.Set(L"options", long(start | c.alsoSet));
     page.Set(L"interval", 5);
     page.Set(L"save_sel", 1);
     ASSERT_TRUE(page.Open(c.tab));
+    if (c.alsoSet & OPT_RESUME_AFTER_CRASH) EXPECT_TRUE(page.Checked(IDC_RESUME_AFTER_CRASH));
     for (int id : c.clicks) page.Click(id);
     if (c.listChoice != -2) SendMessageW(page.Control(IDC_SAVE_SELECTION), CB_SETCURSEL, WPARAM(c.listChoice), 0);
     page.ClosePlayer();

@@ -287,7 +287,7 @@ TEST_F(BuiltResources, DialogHeaders) {
   struct { int id; DWORD style; DWORD exStyle; short cx, cy; size_t controls; } cases[] = {
       {100, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | DS_SHELLFONT, WS_EX_CONTROLPARENT, 276, 249, 1},
       {101, WS_CHILD | WS_CLIPSIBLINGS | DS_CONTROL | DS_SHELLFONT, 0, 265, 230, 17},
-      {102, WS_CHILD | DS_CONTROL | DS_SHELLFONT, 0, 265, 230, 17},
+      {102, WS_CHILD | DS_CONTROL | DS_SHELLFONT, 0, 265, 230, 18},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "dialog " << c.id);
@@ -365,13 +365,14 @@ const ControlCase extraControls[] = {
      L"Force 'Start of list' to play the first track in the playlist even if shuffle is enabled  (overrides "
      L"Winamp's behaviour)",
      4, 79, 256, 17, CHECK | BS_MULTILINE, 0},
-    {-1, L"Button", L"", 4, 99, 256, 48, GROUP, 0},
+    {-1, L"Button", L"", 4, 99, 256, 62, GROUP, 0},
     {1024, L"Static", L"Save playback state every (seconds)\n[ Disabled when set to zero ]", 10, 107, 195, 18, SS_LEFT,
      0},
     {1025, L"Edit", L"", 209, 110, 44, 12, (EDIT & ~ES_LEFT) | ES_RIGHT | ES_NUMBER, 0},
     {1026, L"msctls_updown32", L"Spin1", 247, 110, 12, 12,
      UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0},
     {1029, L"ComboBox", L"", 10, 128, 244, 44, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
+    {1031, L"Button", L"Resume after a crash (needs the periodic save)", 10, 145, 244, 10, CHECK, 0},
     {1030, L"Static", L"", 4, 186, 256, 40, SS_CENTER | WS_DISABLED, 0},
 };
 

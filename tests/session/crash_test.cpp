@@ -3,6 +3,8 @@
 // before it left, as the player's next start would.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "run.h"
 #include "session.h"
 #include "state/settings.h"
@@ -12,13 +14,15 @@ using namespace run;
 namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT;
-const int STOPPED = 0, PLAYING = 1;
+const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED;
+const int STOPPED = 0, PLAYING = 1, PAUSED = 3;
 const DWORD WAIT_MS = 5000;
 const int ENTRIES = 5;
 
 struct Place {
   int entry;  // playlist index
   int timeMs;
+  int state = PLAYING;
 };
 
 // Where a start put the player, once its posted steps were handled.
@@ -35,35 +39,47 @@ struct RunEnd {
 
 enum class Ending { Crash, Close };
 
-// One run: starts from `settings` (the first run writes `options` and the
-// periodic save's interval instead), plays at `at`, lets a tick pass when the
-// periodic save runs, and ends.
-RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int reopenAt, Place at,
-                   Ending ending) {
+struct RunPlan {
+  std::string settings;  // empty: a first run, with `options` and a periodic save of `interval`
+  DWORD options = DEFAULTS;
+  int interval = 1;
+  int reopenAt = 0;      // the entry the player itself opens at its start
+  int entries = ENTRIES;
+  Place at = {0, 0};
+  Ending ending = Ending::Crash;
+  const run::Message* close = &CLOSE;
+};
+
+// One run: starts from the plan's settings, plays at its place, lets a tick pass
+// when the periodic save runs and half a second more, and ends.
+RunEnd PlayerRunTo(const RunPlan& plan) {
   PlayerRun run;
-  if (settings.empty()) {
-    run.Set(L"options", long(options));
-    run.Set(L"interval", interval);
+  if (plan.settings.empty()) {
+    run.Set(L"options", long(plan.options));
+    run.Set(L"interval", plan.interval);
   } else {
-    run.host.WriteFile(run.SettingsFile(), settings);
+    run.host.WriteFile(run.SettingsFile(), plan.settings);
   }
-  session::FillPlaylist(run.host, ENTRIES);
-  run.host.player.position = reopenAt;
+  session::FillPlaylist(run.host, plan.entries);
+  run.host.player.position = plan.reopenAt;
   EXPECT_TRUE(run.Start());
   run.host.Pump();
   RunEnd end;
   end.started = {run.host.player.position, run.host.player.timeMs, run.host.player.state};
 
-  run.host.player.position = at.entry;
-  run.host.player.timeMs = at.timeMs;
-  run.host.player.state = PLAYING;
+  run.host.player.position = plan.at.entry;
+  run.host.player.timeMs = plan.at.timeMs;
+  run.host.player.state = plan.at.state;
   if (run.host.ReadIni(run.SettingsFile(), L"Corvane", L"interval") != L"0") {
     const int ticks = run.watch.Ticks();
     EXPECT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, WAIT_MS)) << "no tick";
   }
-  if (ending == Ending::Crash) {
+  // Less than one period: no tick sees it.
+  run.host.player.Advance(500);
+  if (plan.ending == Ending::Crash) {
     run.Crash();
   } else {
+    run.host.SendToMain(plan.close->message, plan.close->wParam, plan.close->lParam);
     run.host.SendToMain(WM_CLOSE, 0, 0);
     run.End();
   }
@@ -71,14 +87,39 @@ RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int
   return end;
 }
 
+RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int reopenAt, Place at,
+                   Ending ending) {
+  RunPlan plan;
+  plan.settings = settings;
+  plan.options = options;
+  plan.interval = interval;
+  plan.reopenAt = reopenAt;
+  plan.at = at;
+  plan.ending = ending;
+  return PlayerRunTo(plan);
+}
+
 // The start after the last run, and where it put the player.
-Started NextStart(const std::string& settings, int reopenAt) {
-  return PlayerRunTo(settings, 0, 0, reopenAt, {0, 0}, Ending::Close).started;
+Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRIES) {
+  RunPlan plan;
+  plan.settings = settings;
+  plan.reopenAt = reopenAt;
+  plan.entries = entries;
+  plan.ending = Ending::Close;
+  return PlayerRunTo(plan).started;
 }
 
 std::string Text(const Started& s) {
   return "entry " + std::to_string(s.entry + 1) + " at " + std::to_string(s.timeMs) + " ms, state " +
          std::to_string(s.state);
+}
+
+std::string Key(const std::string& settings, const char* key) {
+  const std::string line = std::string("\r\n") + key + "=";
+  size_t at = settings.find(line);
+  if (at == std::string::npos) return "<missing>";
+  at += line.size();
+  return settings.substr(at, settings.find("\r\n", at) - at);
 }
 
 // The defaults with the periodic save and no resume: the ticks' markers are all a
@@ -99,8 +140,117 @@ TEST(Crash, WithoutPeriodicSaveTheLastCloseComesBack) {
   const std::string crashed = PlayerRunTo(closed, 0, 0, 0, {3, 120000}, Ending::Crash).settings;
   const Started next = NextStart(crashed, 2);
   EXPECT_EQ(2, next.entry) << Text(next);
-  EXPECT_EQ(61000, next.timeMs) << Text(next);
+  EXPECT_EQ(61500, next.timeMs) << Text(next);
   EXPECT_EQ(PLAYING, next.state) << Text(next);
+}
+
+// With the resume on, a crash comes back where the last tick saw the player,
+// with the other options applied as at any restore.
+struct ResumeCase {
+  const char* name;
+  DWORD options;
+  Place crash;
+  int entriesNext;  // the playlist at the next start
+  Started want;
+};
+
+const ResumeCase RESUME_CASES[] = {
+    {"playing", DEFAULTS | RESUME, {3, 120000}, ENTRIES, {3, 120000, PLAYING}},
+    {"paused, the pause restored", DEFAULTS | RESUME | RP, {3, 120000, PAUSED}, ENTRIES, {3, 120000, PAUSED}},
+    {"paused, the pause not restored", DEFAULTS | RESUME, {3, 120000, PAUSED}, ENTRIES, {3, 120000, PLAYING}},
+    // The player was stopped, and playing only if it was not is asked for.
+    {"stopped", DEFAULTS | RESUME, {3, 0, STOPPED}, ENTRIES, {2, 0, STOPPED}},
+    // The length check: the entry is started and paused at once, nothing seeks.
+    {"the playlist changed", DEFAULTS | RESUME, {3, 120000}, ENTRIES + 1, {3, 0, PAUSED}},
+};
+
+TEST(Resume, TheStartAfterACrashComesBackToTheLastTick) {
+  for (const ResumeCase& c : RESUME_CASES) {
+    SCOPED_TRACE(c.name);
+    const std::string crashed = PlayerRunTo("", c.options, 1, 0, c.crash, Ending::Crash).settings;
+    EXPECT_EQ("-1", Key(crashed, "time_pos")) << "the ticks still write the markers";
+    const Started next = NextStart(crashed, 2, c.entriesNext);
+    EXPECT_EQ(c.want.entry, next.entry) << Text(next);
+    EXPECT_EQ(c.want.timeMs, next.timeMs) << Text(next);
+    EXPECT_EQ(c.want.state, next.state) << Text(next);
+  }
+}
+
+// Consecutive crashes, each run starting from what the one before left. A run
+// that resumed and crashed again at that place is not resumed there again.
+struct LoopCase {
+  const char* name;
+  std::vector<Place> crashes;
+  std::vector<bool> resumed;  // for the start after each crash
+};
+
+const Place A = {3, 120000}, A_SOON = {3, 125000}, B = {1, 45000};
+const int OWN_ENTRY = 0;
+
+const LoopCase LOOP_CASES[] = {
+    {"one place twice", {A, A_SOON}, {true, false}},
+    {"one place three times", {A, A_SOON, A}, {true, false, false}},
+    {"two places", {A, B}, {true, true}},
+    {"one place twice, then another", {A, A, B}, {true, false, true}},
+    {"another place, then back", {A, B, A}, {true, true, true}},
+};
+
+TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
+  for (const LoopCase& c : LOOP_CASES) {
+    SCOPED_TRACE(c.name);
+    RunPlan plan;
+    plan.options = DEFAULTS | RESUME;
+    plan.reopenAt = OWN_ENTRY;
+    std::string settings;
+    for (size_t i = 0; i < c.crashes.size(); ++i) {
+      SCOPED_TRACE("start after crash " + std::to_string(i + 1));
+      plan.at = c.crashes[i];
+      RunEnd end = PlayerRunTo(plan);
+      if (i > 0) {
+        const Place& before = c.crashes[i - 1];
+        const Started& s = end.started;
+        if (c.resumed[i - 1]) {
+          EXPECT_EQ(before.entry, s.entry) << Text(s);
+          EXPECT_EQ(before.timeMs, s.timeMs) << Text(s);
+        } else {
+          EXPECT_EQ(OWN_ENTRY, s.entry) << Text(s);
+          EXPECT_EQ(0, s.timeMs) << Text(s);
+        }
+        EXPECT_EQ(PLAYING, s.state) << Text(s);
+      }
+      plan.settings = end.settings;
+    }
+    const Started last = NextStart(plan.settings, OWN_ENTRY);
+    const Place& before = c.crashes.back();
+    if (c.resumed.back()) {
+      EXPECT_EQ(before.entry, last.entry) << Text(last);
+      EXPECT_EQ(before.timeMs, last.timeMs) << Text(last);
+    } else {
+      EXPECT_EQ(OWN_ENTRY, last.entry) << Text(last);
+      EXPECT_EQ(0, last.timeMs) << Text(last);
+    }
+  }
+}
+
+// The end of a run leaves no live record: the start after it is an ordinary one,
+// and the file holds only the keys of before.
+TEST(Resume, EveryEndOfARunClearsTheRecord) {
+  const run::Message* ends[] = {&CLOSE, &RESTART, &SESSION_ENDING};
+  for (const run::Message* close : ends) {
+    SCOPED_TRACE(close->name);
+    const std::string crashed = PlayerRunTo("", DEFAULTS | RESUME, 1, 0, A, Ending::Crash).settings;
+    EXPECT_NE("<missing>", Key(crashed, "live_state"));
+    RunPlan plan;
+    plan.settings = crashed;
+    plan.at = B;
+    plan.ending = Ending::Close;
+    plan.close = close;
+    const RunEnd closed = PlayerRunTo(plan);
+    EXPECT_EQ(A.entry, closed.started.entry) << "resumed";
+    EXPECT_EQ("<missing>", Key(closed.settings, "live_state"));
+    EXPECT_EQ("<missing>", Key(closed.settings, "resumed_from"));
+    EXPECT_EQ(std::to_string(B.timeMs + 500), Key(closed.settings, "time_pos")) << "the close captured as ever";
+  }
 }
 
 }  // namespace
