@@ -253,4 +253,102 @@ TEST(Resume, EveryEndOfARunClearsTheRecord) {
   }
 }
 
+// The settings a crash left, with one key's value replaced (or the key taken out
+// with nullptr), as bytes for the next run.
+std::string WithKey(const std::string& settings, const wchar_t* key, const wchar_t* value) {
+  wchar_t folder[MAX_PATH], file[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"cvn", 0, file);
+  HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(out, settings.data(), DWORD(settings.size()), &written, nullptr);
+  CloseHandle(out);
+  WritePrivateProfileStringW(L"Corvane", key, value, file);
+  std::string bytes;
+  HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
+  CloseHandle(in);
+  DeleteFileW(file);
+  return bytes;
+}
+
+// A crash in the middle of the record's write leaves its text cut: the start
+// makes nothing of it, and takes it out of the file.
+TEST(Resume, AHalfWrittenRecordIsNoRecord) {
+  const std::string crashed = PlayerRunTo("", DEFAULTS | RESUME, 1, 0, A, Ending::Crash).settings;
+  const std::string record = Key(crashed, "live_state");
+  ASSERT_NE("<missing>", record);
+  for (size_t cut = 0; cut <= record.size(); ++cut) {
+    SCOPED_TRACE("cut to " + std::to_string(cut) + " of \"" + record + "\"");
+    const std::wstring text(record.begin(), record.begin() + long(cut));
+    PlayerRun run;
+    run.host.WriteFile(run.SettingsFile(), WithKey(crashed, L"live_state", text.c_str()));
+    session::FillPlaylist(run.host, ENTRIES);
+    run.host.player.position = OWN_ENTRY;
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    const bool whole = cut == record.size();
+    EXPECT_EQ(whole ? A.entry : OWN_ENTRY, run.host.player.position);
+    EXPECT_EQ(whole ? A.timeMs : 0, run.host.player.timeMs);
+    EXPECT_EQ(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"live_state")) << "used up";
+    run.End();
+  }
+}
+
+// While nothing changes (stopped, or paused) no tick writes the record again.
+TEST(Resume, TheRecordIsWrittenOnlyWhenTheStateChanges) {
+  PlayerRun run;
+  run.Set(L"options", long(DEFAULTS | RESUME));
+  run.Set(L"interval", 1);
+  session::FillPlaylist(run.host, ENTRIES);
+  ASSERT_TRUE(run.Start());
+  run.host.Pump();
+  auto record = [&] { return run.host.ReadIni(run.SettingsFile(), L"Corvane", L"live_state"); };
+  auto waitTicks = [&](int n) {
+    const int ticks = run.watch.Ticks();
+    ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() >= ticks + n; }, 3 * WAIT_MS));
+  };
+  for (int state : {STOPPED, PAUSED}) {
+    SCOPED_TRACE(state == STOPPED ? "stopped" : "paused");
+    run.host.player.position = 2;
+    run.host.player.timeMs = state == STOPPED ? 0 : 30000;
+    run.host.player.state = state;
+    waitTicks(1);
+    EXPECT_NE(L"<missing>", record());
+    // Overwritten behind the plug-in's back: a tick that wrote would put it back.
+    session::SetText(run.SettingsFile(), L"live_state", L"untouched");
+    waitTicks(3);
+    EXPECT_EQ(L"untouched", record());
+  }
+  run.host.player.state = PLAYING;
+  waitTicks(1);
+  EXPECT_NE(L"untouched", record()) << "the state changed";
+  run.host.SendToMain(WM_CLOSE, 0, 0);
+  EXPECT_EQ(L"<missing>", record());
+  run.End();
+}
+
+// A file written with the resume on, read with it off, as a version without it
+// reads it: the start is the one of before (the markers), the extra keys count
+// for nothing, and the options word keeps what it held.
+TEST(Resume, AFileOfTheOptionStartsAsBeforeWithoutIt) {
+  const std::string crashed = PlayerRunTo("", DEFAULTS | RESUME, 1, 0, A, Ending::Crash).settings;
+  ASSERT_NE("<missing>", Key(crashed, "live_state"));
+  const DWORD laterBit = 0x40000;
+  const std::string off =
+      WithKey(crashed, L"options", std::to_wstring(long(DEFAULTS | laterBit)).c_str());
+  RunPlan plan;
+  plan.settings = off;
+  plan.reopenAt = OWN_ENTRY;
+  plan.at = B;
+  plan.ending = Ending::Close;
+  const RunEnd end = PlayerRunTo(plan);
+  EXPECT_EQ(OWN_ENTRY, end.started.entry) << Text(end.started);
+  EXPECT_EQ(0, end.started.timeMs) << Text(end.started);
+  EXPECT_EQ(std::to_string(DEFAULTS | laterBit), Key(end.settings, "options"));
+  EXPECT_EQ("<missing>", Key(end.settings, "live_state")) << "the close leaves no record behind";
+}
+
 }  // namespace

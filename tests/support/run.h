@@ -55,7 +55,8 @@ class PlayerRun {
   // The player's process ending with no close-type message and no quit (a crash,
   // a power cut, a killed process): its timers and windows go with it, so nothing
   // of the plug-in runs again, and the module is gone. The settings file keeps
-  // what the last write left.
+  // what the last write left. Only a timer that has ticked is known to be the
+  // plug-in's: crash a run with a periodic save after its first tick.
   void Crash();
 
  private:
