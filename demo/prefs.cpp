@@ -93,14 +93,14 @@ void Picture(HWND window, const char* what, const wchar_t* file) {
 
 void demo::Preferences(const std::wstring& dll) {
   Host host(demo::DemoPlayer());
-  // What a previous run left: the default options with the paused state restored
-  // and the start of the list forced, a save every 30 seconds followed by the
-  // player's playlist, and a media-library query kept in the load-on-start
-  // entry, which is switched off.
+  // What a previous run left: the default options with the paused state restored,
+  // the start of the list forced and the resume after a crash on, a save every
+  // 30 seconds followed by the player's playlist, and a media-library query kept
+  // in the load-on-start entry, which is switched off.
   const struct {
     const wchar_t* key;
     const wchar_t* value;
-  } saved[] = {{L"options", L"35375"},  // 0xA2B, restore paused 0x4, force the first track 0x8000
+  } saved[] = {{L"options", L"166447"},  // 0xA2B, restore paused 0x4, the first track 0x8000, resume 0x20000
                {L"interval", L"30"},
                {L"save_sel", L"1"},
                {L"file_load", L"?genre HAS \"rock\""}};
