@@ -332,6 +332,8 @@ int FuzzRounds() {
 const wchar_t* const NUMBER_KEYS[] = {L"options", L"length", L"time_pos", L"track", L"interval",
                                       L"save_sel", L"wma_hack", L"use_atf", L"wa_cur_page"};
 const wchar_t* const TEXT_KEYS[] = {L"reg_class", L"file_load"};
+// The live record of the resume after a crash and its loop guard.
+const wchar_t* const RECORD_KEYS[] = {L"live_state", L"resumed_from"};
 
 // Numbers past both 32-bit bounds, signs and spaces, garbage after digits.
 const wchar_t* const NUMBER_VALUES[] = {
@@ -351,7 +353,7 @@ std::wstring FuzzNumber(std::mt19937& rng, int round, int key) {
 }
 
 std::wstring FuzzText(std::mt19937& rng) {
-  const wchar_t* const pieces[] = {L"C:\\Music\\list.m3u", L"?genre = \"jazz\"", L"\"", L"=", L"[", L"]",
+  const wchar_t* const pieces[] = {L"3 120000 6 1 1050733052", L"-2 -1 0 0 ", L"C:\\Music\\list.m3u", L"?genre = \"jazz\"", L"\"", L"=", L"[", L"]",
                                    L"[Winamp]", L"a=b", L";comment", L"\xD83D\xDE00", L"\xD83D", L"\xDE00",
                                    L"\x263A", L"\r", L"\n", L"\r\n[Evil]\r\nk=v", L" ", L"%s%n", L"\\"};
   std::wstring text;
@@ -382,6 +384,9 @@ std::string FuzzedIni(std::mt19937& rng, int round) {
   }
   for (const wchar_t* key : TEXT_KEYS) {
     if (rng() % 5) text += std::wstring(key) + L"=" + FuzzText(rng) + L"\r\n";
+  }
+  for (const wchar_t* key : RECORD_KEYS) {
+    if (rng() % 3) text += std::wstring(key) + L"=" + FuzzText(rng) + L"\r\n";
   }
   text += std::wstring(after.begin(), after.end());
   return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
@@ -435,6 +440,9 @@ TEST(SettingsFuzz, EveryKeyOfTheSection) {
     EXPECT_EQ(others, OtherSections(host.iniFile));
     EXPECT_EQ(wmaHack, host.ReadIni(host.iniFile, L"Corvane", L"wma_hack")) << "never written";
     EXPECT_EQ(useAtf, host.ReadIni(host.iniFile, L"Corvane", L"use_atf")) << "never written";
+    for (const wchar_t* key : RECORD_KEYS) {
+      EXPECT_EQ(L"<missing>", host.ReadIni(host.iniFile, L"Corvane", key)) << "the close leaves no live record";
+    }
     for (const wchar_t* key : {L"options", L"length", L"time_pos", L"track", L"interval", L"save_sel"}) {
       const std::wstring value = host.ReadIni(host.iniFile, L"Corvane", key);
       EXPECT_EQ(value, std::to_wstring(_wtoi(value.c_str()))) << sim::Narrow(key) << " is written as a number";
