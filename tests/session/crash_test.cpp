@@ -37,7 +37,8 @@ struct RunEnd {
   Started started;
 };
 
-enum class Ending { Crash, Close };
+// A crash, a quit and unload with no close-type message before it, or a close.
+enum class Ending { Crash, QuitWithoutClose, Close };
 
 struct RunPlan {
   std::string settings;  // empty: a first run, with `options` and a periodic save of `interval`
@@ -78,6 +79,8 @@ RunEnd PlayerRunTo(const RunPlan& plan) {
   run.host.player.Advance(500);
   if (plan.ending == Ending::Crash) {
     run.Crash();
+  } else if (plan.ending == Ending::QuitWithoutClose) {
+    run.End();
   } else {
     run.host.SendToMain(plan.close->message, plan.close->wParam, plan.close->lParam);
     run.host.SendToMain(WM_CLOSE, 0, 0);
@@ -148,6 +151,7 @@ TEST(Crash, WithoutPeriodicSaveTheLastCloseComesBack) {
 // with the other options applied as at any restore.
 struct ResumeCase {
   const char* name;
+  Ending ending;
   DWORD options;
   Place crash;
   int entriesNext;  // the playlist at the next start
@@ -155,19 +159,23 @@ struct ResumeCase {
 };
 
 const ResumeCase RESUME_CASES[] = {
-    {"playing", DEFAULTS | RESUME, {3, 120000}, ENTRIES, {3, 120000, PLAYING}},
-    {"paused, the pause restored", DEFAULTS | RESUME | RP, {3, 120000, PAUSED}, ENTRIES, {3, 120000, PAUSED}},
-    {"paused, the pause not restored", DEFAULTS | RESUME, {3, 120000, PAUSED}, ENTRIES, {3, 120000, PLAYING}},
+    {"playing", Ending::Crash, DEFAULTS | RESUME, {3, 120000}, ENTRIES, {3, 120000, PLAYING}},
+    {"unloaded without a close", Ending::QuitWithoutClose, DEFAULTS | RESUME, {3, 120000}, ENTRIES,
+     {3, 120000, PLAYING}},
+    {"paused, the pause restored", Ending::Crash, DEFAULTS | RESUME | RP, {3, 120000, PAUSED}, ENTRIES,
+     {3, 120000, PAUSED}},
+    {"paused, the pause not restored", Ending::Crash, DEFAULTS | RESUME, {3, 120000, PAUSED}, ENTRIES,
+     {3, 120000, PLAYING}},
     // The player was stopped, and playing only if it was not is asked for.
-    {"stopped", DEFAULTS | RESUME, {3, 0, STOPPED}, ENTRIES, {2, 0, STOPPED}},
+    {"stopped", Ending::Crash, DEFAULTS | RESUME, {3, 0, STOPPED}, ENTRIES, {2, 0, STOPPED}},
     // The length check: the entry is started and paused at once, nothing seeks.
-    {"the playlist changed", DEFAULTS | RESUME, {3, 120000}, ENTRIES + 1, {3, 0, PAUSED}},
+    {"the playlist changed", Ending::Crash, DEFAULTS | RESUME, {3, 120000}, ENTRIES + 1, {3, 0, PAUSED}},
 };
 
 TEST(Resume, TheStartAfterACrashComesBackToTheLastTick) {
   for (const ResumeCase& c : RESUME_CASES) {
     SCOPED_TRACE(c.name);
-    const std::string crashed = PlayerRunTo("", c.options, 1, 0, c.crash, Ending::Crash).settings;
+    const std::string crashed = PlayerRunTo("", c.options, 1, 0, c.crash, c.ending).settings;
     EXPECT_EQ("-1", Key(crashed, "time_pos")) << "the ticks still write the markers";
     const Started next = NextStart(crashed, 2, c.entriesNext);
     EXPECT_EQ(c.want.entry, next.entry) << Text(next);
