@@ -97,8 +97,8 @@ int demo::CrashingPlayer(const std::wstring& dll, const std::wstring& file, int 
   Status("after the start", host);
   // The user goes to the entry and plays it up to the time; the next tick of
   // the periodic save sees it there.
-  host.SendToMain(WM_USER, WPARAM(entry), 121);
-  host.SendToMain(WM_COMMAND, 40045, 0);
+  host.SendToMain(WM_USER, WPARAM(entry), code::SET_LIST_POSITION);
+  host.SendToMain(WM_COMMAND, command::PLAY, 0);
   if (timeMs > host.player.timeMs) host.player.Advance(timeMs - host.player.timeMs);
   const std::wstring before = host.ReadIni(host.iniFile, L"Corvane", L"live_state");
   host.PumpUntil([&] { return host.ReadIni(host.iniFile, L"Corvane", L"live_state") != before; }, 5000);
