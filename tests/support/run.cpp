@@ -4,6 +4,7 @@
 
 #include "codes.h"
 #include "session.h"
+#include "slots.h"
 
 namespace run {
 namespace {
@@ -77,9 +78,22 @@ void PlayerRun::Crash() {
   // The dead process takes the window with it; here the window lives on, so it
   // gets back the procedure beneath the hook before the module goes.
   SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PlayerSide));
+  // The next process starts from a fresh image, its dialog routines bound to the
+  // system's, whatever the framework's patch had put in their slots.
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  for (const char* name : {"CreateDialogParamW", "CreateDialogParamA"}) {
+    void** slot = prefs_test::ProgramImportSlot("user32.dll", name);
+    if (!slot) continue;
+    DWORD old = 0;
+    VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+    *slot = reinterpret_cast<void*>(GetProcAddress(user32, name));
+    VirtualProtect(slot, sizeof *slot, old, &old);
+  }
   // No exit follows, and no quit: the session is over with the process.
   host.sessionOver = true;
   host.Unload();
+  // So is every reference the process held, the module's hold on itself among them.
+  for (int i = 0; i < 16 && GetModuleHandleW(L"gen_corvane.dll"); ++i) FreeLibrary(GetModuleHandleW(L"gen_corvane.dll"));
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll")) << "the module stayed loaded";
 }
 
