@@ -80,10 +80,12 @@ RunEnd PlayerRunTo(const RunPlan& plan) {
   if (plan.ending == Ending::Crash) {
     run.Crash();
   } else if (plan.ending == Ending::QuitWithoutClose) {
+    run.host.QuitAlone();
     run.End();
   } else {
-    run.host.SendToMain(plan.close->message, plan.close->wParam, plan.close->lParam);
-    run.host.SendToMain(WM_CLOSE, 0, 0);
+    if (plan.close == &RESTART) run.host.Restart();
+    else if (plan.close == &SESSION_ENDING) run.host.EndSession();
+    else run.host.Exit();
     run.End();
   }
   end.settings = run.host.ReadFile(run.SettingsFile());
@@ -333,7 +335,7 @@ TEST(Resume, TheRecordIsWrittenOnlyWhenTheStateChanges) {
   run.host.player.state = PLAYING;
   waitTicks(1);
   EXPECT_NE(L"untouched", record()) << "the state changed";
-  run.host.SendToMain(WM_CLOSE, 0, 0);
+  run.host.Exit();
   EXPECT_EQ(L"<missing>", record());
   run.End();
 }
