@@ -14,6 +14,8 @@ bool saveTimerBusy;
 // final save, or whose routine outlives the module.
 bool saveTimerEnded;
 
+const DWORD STATE_BITS = OPT_WAS_PAUSED | OPT_WAS_STOPPED;
+
 // The argument the player expects with its own save requests.
 const WPARAM HOST_SAVE_ARGUMENT = 2;
 
@@ -53,9 +55,14 @@ void SaveState(bool capture, bool final) {
   if (!SavingEnabled()) return;
   if (final && finalSaveDone) return;
   SettingsRecord& s = Settings();
+  // A save that ends nothing writes the player's state of its moment and leaves
+  // the bits as they were: paused at a tick or at a cancelled end of session,
+  // the player may be playing when the run really ends.
+  const DWORD bitsBefore = s.OptionFlags & STATE_BITS;
   if (capture) CaptureState(s);
   WriteState(capture ? s.SavedState.time_pos : NOT_CAPTURED_TIME,
              capture ? s.SavedState.track : NOT_CAPTURED_TRACK);
+  if (!final) s.OptionFlags = (s.OptionFlags & ~STATE_BITS) | bitsBefore;
   if (final) finalSaveDone = true;
 }
 

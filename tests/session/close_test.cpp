@@ -150,6 +150,8 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
         EXPECT_TRUE(LogMatches(run.host, again));
         EXPECT_EQ(c.captures ? L"12000" : L"-1", run.host.ReadIni(file, L"Corvane", L"time_pos"));
         EXPECT_EQ(c.captures ? L"6" : L"5", run.host.ReadIni(file, L"Corvane", L"length"));
+        // Paused when Windows asked, playing at the close: the next start plays.
+        EXPECT_EQ(std::to_wstring(c.options), run.host.ReadIni(file, L"Corvane", L"options"));
         EXPECT_EQ(2u, run.arrivals.size());
       }
       run.End();

@@ -48,7 +48,7 @@ struct CaptureCase {
   int playState;  // 0 stopped, 1 playing, 3 paused
   std::vector<int> asked;
   int time, length, track;
-  DWORD optionsAfter;
+  DWORD optionsWritten;
 };
 
 TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
@@ -82,8 +82,8 @@ TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
     EXPECT_EQ(c.time, s.SavedState.time_pos);
     EXPECT_EQ(c.length, s.SavedState.length);
     EXPECT_EQ(c.track, s.SavedState.track);
-    EXPECT_EQ(c.optionsAfter, s.OptionFlags);
-    EXPECT_EQ(Written(c.optionsAfter, c.length, c.time, c.track), SectionLines(SettingsFile(), L"Corvane"));
+    EXPECT_EQ(c.options, s.OptionFlags) << "a save that ends nothing leaves the state bits as they were";
+    EXPECT_EQ(Written(c.optionsWritten, c.length, c.time, c.track), SectionLines(SettingsFile(), L"Corvane"));
   }
 }
 
