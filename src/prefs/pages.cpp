@@ -7,6 +7,11 @@
 namespace {
 const int MAX_TAB_COUNT = 0x7FFF;
 
+// Set while a page's callback is asked for its saved tab and during the
+// teardown: the page array is half made or half gone then, and a page
+// registered from inside the callback would take the same slot.
+bool registrationClosed;
+
 void StoreWideName(PageRecord* page, const wchar_t* name) {
   auto buffer = reinterpret_cast<wchar_t*>(page->nameBuffer);
   size_t length = TextCopy(buffer, PAGE_NAME_CAPACITY_W, name);
@@ -54,6 +59,7 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
   if (!tabs || tabCount < 1 || tabCount > MAX_TAB_COUNT) return -1;
   PrefsFramework* table = AttachPrefsFramework(hostWindow);
   if (!table) return -1;
+  if (registrationClosed) return -1;
   if (!OwnsPrefsTable(table)) {
     int index = table->addPage(hostWindow, instance, dialogId, name, tabs, tabCount, placement, notify, expand,
                                creator);
@@ -74,8 +80,10 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
   if (notify) {
     page->notifyCallback = notify;
     if (tabCount > 1) {
+      registrationClosed = true;
       notify(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_ASK, reinterpret_cast<LPARAM>(&startTab),
              table->pageCount + 1);
+      registrationClosed = false;
     }
   }
   page->expandCallback = expand;
@@ -121,6 +129,7 @@ void __cdecl RemovePrefsPages(HWND hostWindow) {
   PrefsFramework* table = CurrentPrefsTable();
   // A user never tears down: its pages go with the owner's teardown.
   if (!OwnsPrefsTable(table)) return;
+  registrationClosed = true;
   // An open Preferences dialog must not reach the records or this module again.
   ReleasePrefsDialogs(table);
 
@@ -143,6 +152,7 @@ void __cdecl RemovePrefsPages(HWND hostWindow) {
   PrefsFree(table->pages);
   PrefsFree(table);
   ForgetPrefsTable();
+  registrationClosed = false;
 }
 
 void __cdecl SetPrefsTabName(int index, int tab, const wchar_t* caption) {

@@ -175,3 +175,28 @@ TEST(Registration, AUserNeverUsesATableFreedByTheOwner) {
   LocalFree(trap);
   for (void* block : taken) LocalFree(block);
 }
+
+TEST(Registration, APageRegisteredWhileAskedForItsSavedTabLosesNoPage) {
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    PrefsFramework* table = m.Table();
+    const int before = table->pageCount;
+    m.user.state->addWhenAsked = 1;
+    int outer = m.user.addPage(m.host.mainWindow, 210, L"User: asked", 2, false);
+    ASSERT_EQ(before, outer);
+    const int inner = m.user.state->addedWhenAsked;
+    // Refused or registered, every page in the table is one the player has.
+    const int expected = before + 1 + (inner >= 0 ? 1 : 0);
+    ASSERT_EQ(expected, table->pageCount);
+    EXPECT_EQ(size_t(expected), m.host.prefsPages.size());
+    for (int i = 0; i < table->pageCount; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(nullptr, table->pages[i]);
+      EXPECT_EQ(i, m.host.FindPrefsPage(table->pages[i])) << "registered with the player in the table's order";
+    }
+    EXPECT_EQ(L"User: asked", WideName(table->pages[outer]));
+    m.QuitBoth(Order::CorvaneFirst);
+  }
+}

@@ -17,7 +17,9 @@ struct Descriptor {
   HINSTANCE instance;
 };
 
-UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0, 0};
+Descriptor descriptor = {0x10, "Framework test plug-in", nullptr, nullptr, nullptr, nullptr, nullptr};
+
+UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0, 0, 0, 0};
 
 INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG && state.childCount < 64) {
@@ -27,6 +29,8 @@ INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   }
   return FALSE;
 }
+
+int __cdecl AddTwoTabPage(HWND hostWindow, const wchar_t* name);
 
 void __cdecl Notify(HWND window, int message, WPARAM wParam, LPARAM lParam, int page) {
   UINT code = message == WM_NOTIFY && lParam ? reinterpret_cast<const NMHDR*>(lParam)->code : 0;
@@ -40,6 +44,10 @@ void __cdecl Notify(HWND window, int message, WPARAM wParam, LPARAM lParam, int 
   }
   if (message == PREFS_SAVED_TAB && wParam == PREFS_SAVED_TAB_ASK && lParam) {
     *reinterpret_cast<int*>(lParam) = state.savedTabAnswer;
+    if (state.addWhenAsked) {
+      state.addWhenAsked = 0;
+      state.addedWhenAsked = AddTwoTabPage(descriptor.hostWindow, L"User: registered while asked");
+    }
   }
 }
 
@@ -64,7 +72,12 @@ const wchar_t* const captions[USER_PAGE_KINDS][2] = {
 TabEntry extraTabs[16][4];
 int extraCount;
 
-Descriptor descriptor = {0x10, "Framework test plug-in", nullptr, nullptr, nullptr, nullptr, nullptr};
+int __cdecl AddTwoTabPage(HWND hostWindow, const wchar_t* name) {
+  if (extraCount >= 16) return -1;
+  TabEntry* tabs = extraTabs[extraCount++];
+  for (int e = 0; e < 4; ++e) tabs[e] = {TabProc, nullptr, 0};
+  return AddPrefsPage(hostWindow, descriptor.instance, 210, name, tabs, 2, -1, Notify, nullptr, nullptr);
+}
 
 int Init(void) {
   for (int n = 0; n < USER_PAGE_KINDS; ++n) {

@@ -42,6 +42,8 @@ struct UserPluginState {
   int expandCalls[16];       // the page index of each expand question
   int expandCount;
   int failInit;              // non-zero: its init registers its pages, then answers failure
+  int addWhenAsked;          // non-zero: the next saved-tab question registers another page
+  int addedWhenAsked;        // what that registration returned
 };
 
 extern "C" {
