@@ -83,6 +83,8 @@ TEST(TextCopy, CutsAndTerminates) {
   struct { const wchar_t* src; size_t capacity; const wchar_t* expected; } cases[] = {
       {L"abc", 8, L"abc"}, {L"abcdef", 4, L"abc"}, {L"abc", 1, L""}, {nullptr, 4, L""},
       {L"ab\xD83D\xDE00", 4, L"ab"}, {L"a\xD83D\xDE00", 4, L"a\xD83D\xDE00"},
+      // The edges of the high surrogates: the last one is cut, the first low one is not.
+      {L"ab\xDBFF\xDFFF", 4, L"ab"}, {L"ab\xD800\xDC00", 4, L"ab"}, {L"ab\xDC00x", 4, L"ab\xDC00"},
   };
   for (auto& c : cases) {
     wchar_t buffer[9];
