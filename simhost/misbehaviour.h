@@ -41,6 +41,9 @@ struct Misbehaviour {
 
   // The parameter of a registered page the player leaves out of its tree; -1 none.
   LPARAM prefsLeaveOut = -1;
+  // Code REMOVE_PAGE deletes only the page's tree item: its page dialog, when
+  // shown, stays.
+  bool prefsRemoveKeepsPage = false;
 };
 
 }  // namespace sim

@@ -17,6 +17,7 @@ const wchar_t HOST_PROPERTY[] = L"SimPrefsHost";
 // What the dialog keeps of each host beside what the host shows.
 struct DialogState {
   int showings = 0;
+  bool deletingItemOnly = false;  // a page's item is being deleted and nothing else done
 };
 std::map<const Host*, DialogState> states;
 
@@ -137,7 +138,7 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       // Which form the tree sends depends on its parent's answer to
       // WM_NOTIFYFORMAT; the new item's handle lies alike in both.
       if (header->idFrom == IDC_SIM_PREFS_TREE &&
-          (header->code == TVN_SELCHANGEDW || header->code == TVN_SELCHANGEDA)) {
+          (header->code == TVN_SELCHANGEDW || header->code == TVN_SELCHANGEDA) && !StateOf(*host).deletingItemOnly) {
         HTREEITEM item = reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem;
         ShowTreeItem(*host, item ? ParameterOf(header->hwndFrom, item) : -1);
       }
@@ -316,14 +317,17 @@ LRESULT internal::PrefsRequest(Host& host, int request, WPARAM wParam) {
       if (!host.prefsDialog) return 0;
       // The record may be freed once this returns: its page dialog goes first,
       // then the item, whose removal may select and show another one.
-      if (host.shownParameter == parameter) {
+      if (host.shownParameter == parameter && !host.options.misbehave.prefsRemoveKeepsPage) {
         HWND going = host.pageDialog;
         host.pageDialog = nullptr;
         host.shownParameter = -1;
         if (going) DestroyWindow(going);
       }
       if (HTREEITEM item = host.TreeItemOfParameter(parameter)) {
+        // Bent: the item goes and the selection moves, and nothing is shown for it.
+        StateOf(host).deletingItemOnly = host.options.misbehave.prefsRemoveKeepsPage;
         SendMessageW(host.PrefsTree(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+        StateOf(host).deletingItemOnly = false;
       }
       return 0;
     }

@@ -130,6 +130,10 @@ void __cdecl RemovePrefsPages(HWND hostWindow) {
   // A user never tears down: its pages go with the owner's teardown.
   if (!OwnsPrefsTable(table)) return;
   registrationClosed = true;
+  // The page dialog on screen runs this module's procedure: it goes before the
+  // module may, whatever the player does when told its page is gone.
+  if (IsWindow(table->pageDialog)) DestroyWindow(table->pageDialog);
+  table->pageDialog = nullptr;
   // An open Preferences dialog must not reach the records or this module again.
   ReleasePrefsDialogs(table);
 

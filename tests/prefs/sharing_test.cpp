@@ -184,3 +184,27 @@ TEST(Teardown, WritesThePlugInsTabAndNothingAfterUninstall) {
     EXPECT_EQ(uninstalled ? L"<missing>" : L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page"));
   }
 }
+
+TEST(Teardown, DestroysTheShownPageWhenThePlayerOnlyDeletesItsItem) {
+  for (Order order : ORDERS) {
+    SCOPED_TRACE(OrderName(order));
+    sim::HostOptions options;
+    options.misbehave.prefsRemoveKeepsPage = true;
+    Modules m(options);
+    ASSERT_TRUE(m.Start(order));
+    m.user.openPage(m.UserPage(TWO_TABS), m.host.mainWindow, 1);
+    PrefsFramework* table = m.Table();
+    HWND page = table->pageDialog;
+    HWND child = table->tabChild;
+    ASSERT_TRUE(IsWindow(page));
+    ASSERT_TRUE(IsWindow(child));
+    if (order == Order::UserFirst) m.user.plugin->Quit();
+    else m.host.Quit();
+    // Its procedure is the owner's, which may be unloaded next.
+    EXPECT_FALSE(IsWindow(page));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_TRUE(IsWindow(m.host.prefsDialog)) << "the player's dialog stays open";
+    if (order == Order::UserFirst) m.host.Quit();
+    else m.user.plugin->Quit();
+  }
+}
