@@ -7,34 +7,26 @@
 namespace {
 const DWORD WRITABLE = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
 
-// Makes `bytes` bytes writable for the length of one patch. Memory already
-// writable (image pages of a writable section are reported copy-on-write) is
-// written as it is; read-only and execute-read memory become read-write.
-struct WritableSpan {
-  void* at;
-  DWORD bytes;
-  DWORD restore;
-  bool changed;
-  bool ok;
-};
-
-WritableSpan MakeWritable(void* at, DWORD bytes) {
-  WritableSpan span = {at, bytes, 0, false, false};
+// Stores `value` in one import slot with one aligned 32-bit store. An aligned
+// slot lies in one page, so only that page is made writable, and it gets its
+// own protection back: the slots of one table may lie on pages of different
+// protection. Memory already writable (image pages of a writable section are
+// reported copy-on-write) is written as it is; read-only and execute-read
+// memory become read-write for the store. False when the slot stays unwritten.
+bool WriteSlot(DWORD* slot, DWORD value) {
+  if (reinterpret_cast<UINT_PTR>(slot) % sizeof *slot) return false;
   MEMORY_BASIC_INFORMATION info;
-  if (!VirtualQuery(at, &info, sizeof info)) return span;
+  if (!VirtualQuery(slot, &info, sizeof info)) return false;
   if (info.Protect & WRITABLE) {
-    span.ok = true;
-    return span;
+    *slot = value;
+    return true;
   }
   DWORD wanted = (info.Protect & ~DWORD(PAGE_READONLY | PAGE_EXECUTE_READ)) | PAGE_READWRITE;
-  span.ok = VirtualProtect(at, bytes, wanted, &span.restore) != 0;
-  span.changed = span.ok;
-  return span;
-}
-
-void EndWritable(const WritableSpan& span) {
-  DWORD ignored;
-  if (span.changed) VirtualProtect(span.at, span.bytes, span.restore, &ignored);
+  DWORD restore;
+  if (!VirtualProtect(slot, sizeof *slot, wanted, &restore)) return false;
+  *slot = value;
+  VirtualProtect(slot, sizeof *slot, restore, &restore);
+  return true;
 }
 
 ImportHookRow* RowFor(ImportHookTable* table, const char* name) {
@@ -44,23 +36,25 @@ ImportHookRow* RowFor(ImportHookTable* table, const char* name) {
   return nullptr;
 }
 
-// What is done to one import slot whose name matches `row`. `writable` is false
-// when the slot's memory could not be made writable: the slot may be read only.
-typedef void (*SlotStep)(ImportHookTable* table, ImportHookRow* row, DWORD* slot, bool writable);
+// What is done to one import slot whose name matches `row`.
+typedef void (*SlotStep)(ImportHookTable* table, ImportHookRow* row, DWORD* slot);
 
-void PatchSlot(ImportHookTable*, ImportHookRow* row, DWORD* slot, bool writable) {
+void PatchSlot(ImportHookTable*, ImportHookRow* row, DWORD* slot) {
   void* held = reinterpret_cast<void*>(*slot);
   // Never take our own replacement for the routine to call through.
-  if (!writable || !row->replacement || held == row->replacement) return;
-  row->previous = held;
-  *slot = reinterpret_cast<DWORD>(row->replacement);
+  if (!row->replacement || held == row->replacement) return;
+  if (WriteSlot(slot, reinterpret_cast<DWORD>(row->replacement))) row->previous = held;
 }
 
-void UnpatchSlot(ImportHookTable* table, ImportHookRow* row, DWORD* slot, bool writable) {
+void UnpatchSlot(ImportHookTable* table, ImportHookRow* row, DWORD* slot) {
   if (!row->previous) return;
   void* held = reinterpret_cast<void*>(*slot);
-  if (held == row->replacement && writable) *slot = reinterpret_cast<DWORD>(row->previous);
-  else if (held != row->previous) ++table->unrestored;  // still ours, or someone hooked the slot over ours
+  // Still ours where it cannot be written, or someone hooked the slot over ours.
+  if (held == row->replacement) {
+    if (!WriteSlot(slot, reinterpret_cast<DWORD>(row->previous))) ++table->unrestored;
+  } else if (held != row->previous) {
+    ++table->unrestored;
+  }
 }
 
 // The name that lookup entry `k` imports, or null for an import by ordinal;
@@ -91,15 +85,13 @@ bool WalkEntry(ImportHookTable* table, const ImageView& image, const IMAGE_IMPOR
   if (!ImageAt(image, lookup, count * sizeof(IMAGE_THUNK_DATA32))) return false;
 
   auto first = reinterpret_cast<DWORD*>(const_cast<BYTE*>(image.base + entry.FirstThunk));
-  WritableSpan span = step ? MakeWritable(first, count * sizeof(DWORD)) : WritableSpan{};
   bool inside = true;
   for (DWORD k = 0; inside && k < count; ++k) {
     const char* name;
     inside = ImportedName(image, lookup, k, &name);
     ImportHookRow* row = step && name ? RowFor(table, name) : nullptr;
-    if (row) step(table, row, first + k, span.ok);
+    if (row) step(table, row, first + k);
   }
-  EndWritable(span);
   return inside;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "crafted_image.h"
+#include "slots.h"
 #include "prefs/imports.h"
 
 using namespace crafted;
@@ -122,4 +123,42 @@ TEST(ImagePatch, ImagesWithAnythingAmissAreLeftAlone) {
   EXPECT_FALSE(PatchImports(&hooks.table, nullptr));
   EXPECT_FALSE(PatchImports(nullptr, Image().base));
   EXPECT_FALSE(UnpatchImports(nullptr, nullptr));
+}
+
+TEST(ImagePatch, SlotsOverTwoPagesOfDifferentProtection) {
+  // The slots straddle the image's two pages: CreateDialogParamW on the first,
+  // the A form on the second.
+  const DWORD STRADDLING_AT = 0x0FF8;
+  struct Case {
+    const char* name;
+    DWORD first, second;
+  } cases[] = {{"writable, then read-only", PAGE_READWRITE, PAGE_READONLY},
+               {"read-only, then writable", PAGE_READONLY, PAGE_READWRITE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    image.Entry(0, LOOKUP_AT, NAMES_AT, STRADDLING_AT);
+    const DWORD lookup[] = {HINTS_AT + 0x40, HINTS_AT, HINTS_AT + 0x20, 0};
+    const DWORD slots[] = {OTHER, ORIGINAL_W, ORIGINAL_A, 0};
+    for (DWORD k = 0; k < 4; ++k) {
+      image.Put(LOOKUP_AT + 4 * k, lookup[k]);
+      image.Put(STRADDLING_AT + 4 * k, slots[k]);
+    }
+    DWORD old;
+    ASSERT_TRUE(VirtualProtect(image.base, 0x1000, c.first, &old));
+    ASSERT_TRUE(VirtualProtect(image.base + 0x1000, 0x1000, c.second, &old));
+    Hooks hooks;
+    ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+    EXPECT_EQ(Address(&replacementW), image.Get(STRADDLING_AT + 4));
+    EXPECT_EQ(Address(&replacementA), image.Get(STRADDLING_AT + 8));
+    EXPECT_EQ(c.first, prefs_test::ProtectionOf(image.base)) << "each page keeps its own protection";
+    EXPECT_EQ(c.second, prefs_test::ProtectionOf(image.base + 0x1000));
+    ASSERT_TRUE(UnpatchImports(&hooks.table, image.base));
+    EXPECT_EQ(ORIGINAL_W, image.Get(STRADDLING_AT + 4));
+    EXPECT_EQ(ORIGINAL_A, image.Get(STRADDLING_AT + 8));
+    EXPECT_EQ(0, hooks.table.unrestored);
+    EXPECT_EQ(c.first, prefs_test::ProtectionOf(image.base));
+    EXPECT_EQ(c.second, prefs_test::ProtectionOf(image.base + 0x1000));
+    VirtualProtect(image.base, IMAGE_SIZE, PAGE_READWRITE, &old);
+  }
 }
