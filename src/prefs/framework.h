@@ -69,8 +69,9 @@ void WalkPrefsTree(HTREEITEM* foundParent, HTREEITEM* current, int index);
 void PlaceInOpenPrefsDialogs(int page);
 // The Preferences dialogs the hook stands in front of now.
 int HookedPrefsDialogs(void);
-// Puts the player's procedure back where the hook stands in front of the dialog.
-void HandBack(HWND dialog, PrefsFramework* table);
+// Puts the player's procedure back where the hook stands in front of the
+// dialog; false when another module's procedure stands over the hook.
+bool HandBack(HWND dialog, PrefsFramework* table);
 // The owner's teardown: every dialog gets its own procedure back.
 void ReleasePrefsDialogs(PrefsFramework* table);
 

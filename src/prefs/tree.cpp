@@ -1,5 +1,6 @@
 #include "base/convert.h"
 #include "base/host_codes.h"
+#include "base/module.h"
 #include "framework.h"
 
 namespace {
@@ -165,11 +166,60 @@ bool VisitItem(Walk& walk, HTREEITEM item) {
 }
 }  // namespace
 
-void HandBack(HWND dialog, PrefsFramework* table) {
+namespace {
+typedef LONG_PTR(WINAPI* GetLongRoutine)(HWND, int);
+typedef LONG_PTR(WINAPI* SetLongRoutine)(HWND, int, LONG_PTR);
+
+// Puts `saved` back in the dialog's word `index` if the hook holds it. The word
+// is read in one form, the dialog's own first: read in the other, a procedure
+// comes back as a converting handle, never as the hook.
+bool HandBackWord(HWND dialog, int index, LONG_PTR hook, LONG_PTR saved) {
+  const bool wide = IsWindowUnicode(dialog) != FALSE;
+  const GetLongRoutine get[2] = {wide ? GetWindowLongPtrW : GetWindowLongPtrA,
+                                 wide ? GetWindowLongPtrA : GetWindowLongPtrW};
+  const SetLongRoutine set[2] = {wide ? SetWindowLongPtrW : SetWindowLongPtrA,
+                                 wide ? SetWindowLongPtrA : SetWindowLongPtrW};
+  for (int form = 0; form < 2; ++form) {
+    if (get[form](dialog, index) != hook) continue;
+    set[form](dialog, index, saved);
+    return true;
+  }
+  return false;
+}
+
+// Dialogs the hook could not hand back (another module's procedure sits over
+// it and forwards to it): the hook passes their every message on to the
+// procedure it saved for them, table or none, until the dialog is gone.
+struct StrandedDialog {
+  HWND dialog;
+  WNDPROC savedProc;
+};
+StrandedDialog stranded[MAX_HOOKED_DIALOGS];
+int strandedCount;
+
+void Strand(HWND dialog, WNDPROC savedProc) {
+  if (!savedProc || strandedCount >= MAX_HOOKED_DIALOGS) return;
+  stranded[strandedCount++] = {dialog, savedProc};
+}
+
+WNDPROC StrandedProcOf(HWND dialog) {
+  for (int i = 0; i < strandedCount; ++i) {
+    if (stranded[i].dialog == dialog) return stranded[i].savedProc;
+  }
+  return nullptr;
+}
+
+void ForgetStranded(HWND dialog) {
+  for (int i = 0; i < strandedCount; ++i) {
+    if (stranded[i].dialog == dialog) stranded[i--] = stranded[--strandedCount];
+  }
+}
+}  // namespace
+
+bool HandBack(HWND dialog, PrefsFramework* table) {
   auto hook = reinterpret_cast<LONG_PTR>(table->dialogHook);
   auto saved = reinterpret_cast<LONG_PTR>(table->savedDialogProc);
-  if (GetWindowLongPtrW(dialog, GWLP_WNDPROC) == hook) SetWindowLongPtrW(dialog, GWLP_WNDPROC, saved);
-  else if (GetWindowLongPtrW(dialog, DWLP_DLGPROC) == hook) SetWindowLongPtrW(dialog, DWLP_DLGPROC, saved);
+  return HandBackWord(dialog, GWLP_WNDPROC, hook, saved) || HandBackWord(dialog, DWLP_DLGPROC, hook, saved);
 }
 
 bool IsPrefsDialog(HWND window) {
@@ -232,6 +282,13 @@ void TakePrefsTree(HWND dialog) {
 }
 
 LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (strandedCount > 0) {
+    if (WNDPROC savedProc = StrandedProcOf(window)) {
+      LRESULT passed = CallWindowProcW(savedProc, window, message, wParam, lParam);
+      if (message == WM_NCDESTROY) ForgetStranded(window);
+      return passed;
+    }
+  }
   PrefsFramework* table = CurrentPrefsTable();
   LRESULT result = 0;
   if (table && table->savedDialogProc) {
@@ -260,8 +317,9 @@ LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARA
       NotifyPages(table, window, message, wParam, lParam);
       // The player's procedure takes the dialog back for what follows (its
       // children's last notifications, WM_NCDESTROY), as window procedure or as
-      // dialog procedure, whichever the framework stood in for.
-      HandBack(window, table);
+      // dialog procedure, whichever the framework stood in for; under another
+      // module's procedure the hook goes on passing them on.
+      if (!HandBack(window, table)) Strand(window, table->savedDialogProc);
       ForgetItemsOfTree(GetDlgItem(window, PREFS_TREE_ID));
       if (ForgetHookedDialog(window)) table->savedDialogProc = nullptr;
       break;
@@ -287,7 +345,12 @@ void PlaceInOpenPrefsDialogs(int page) { EnumWindows(PlaceInDialog, page); }
 
 void ReleasePrefsDialogs(PrefsFramework* table) {
   for (int i = 0; i < hookedCount; ++i) {
-    if (IsWindow(hookedDialogs[i])) HandBack(hookedDialogs[i], table);
+    HWND dialog = hookedDialogs[i];
+    if (!IsWindow(dialog) || HandBack(dialog, table)) continue;
+    // Another module calls the hook for this dialog's messages, after the
+    // player may have freed this module.
+    Strand(dialog, table->savedDialogProc);
+    KeepModuleLoaded();
   }
   hookedCount = 0;
   table->savedDialogProc = nullptr;

@@ -138,3 +138,28 @@ TEST(Interception, ThePlayersProcedureHasTheDialogBackForItsLastMessages) {
   EXPECT_EQ(playerProc, dialogProcAtTreesEnd);
   EXPECT_TRUE(m.host.Exit());
 }
+
+TEST(Interception, ANarrowPreferencesDialogIsHandedBackInItsOwnForm) {
+  struct Case {
+    const char* name;
+    bool openBeforeTheOwner;  // the framework subclasses it when the page is registered
+  } cases[] = {{"made through the patched import", false}, {"open before the framework", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Modules m;
+    m.host.options.prefsDialogNarrow = true;
+    HWND early = c.openBeforeTheOwner ? m.host.OpenPrefs() : nullptr;
+    ASSERT_TRUE(m.StartCorvane());
+    HWND prefs = c.openBeforeTheOwner ? early : m.host.OpenPrefs();
+    ASSERT_NE(nullptr, prefs);
+    EXPECT_FALSE(IsWindowUnicode(prefs) && !c.openBeforeTheOwner) << "a dialog of narrow text";
+    PrefsFramework* table = m.Table();
+    WNDPROC playerProc = table->savedDialogProc;
+    if (!c.openBeforeTheOwner) EXPECT_EQ(reinterpret_cast<LONG_PTR>(table->dialogHook), DialogProcOfA(prefs));
+
+    m.host.Quit();
+    m.host.Unload();
+    if (!c.openBeforeTheOwner) EXPECT_EQ(reinterpret_cast<LONG_PTR>(playerProc), DialogProcOfA(prefs));
+    EXPECT_TRUE(m.host.ClosePrefs()) << "Cancel still reaches the player's procedure";
+  }
+}
