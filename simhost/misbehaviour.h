@@ -20,6 +20,9 @@ struct Misbehaviour {
   // A string asked for with a buffer fills the whole buffer, with no
   // terminator when the text is as long or longer.
   bool languageUnterminated = false;
+  // A string asked for with a buffer is answered from the service's own
+  // storage instead, one place that every answer replaces.
+  bool languageOwnStorage = false;
 
   // Code REGISTER_NAME answers this for the name, registering nothing.
   std::map<std::string, int> registrationAnswers;

@@ -113,7 +113,8 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
         *slot = 0;
         return 1;
       }
-      int turn = textTurn++ % 8;
+      const bool ownStorage = host->options.misbehave.languageOwnStorage;
+      int turn = ownStorage ? 0 : textTurn++ % 8;
       if (code == 10) {
         int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
         narrowTexts[turn].assign(size_t(n > 0 ? n : 1), '\0');
@@ -123,7 +124,7 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
       }
       wchar_t* buffer = Param<wchar_t*>(params, 3);
       int capacity = Param<int>(params, 4);
-      if (buffer && capacity > 0) {
+      if (buffer && capacity > 0 && !ownStorage) {
         size_t room = host->options.misbehave.languageUnterminated ? size_t(capacity) : size_t(capacity - 1);
         size_t n = text.size() < room ? text.size() : room;
         std::memcpy(buffer, text.data(), n * sizeof(wchar_t));

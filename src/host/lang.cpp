@@ -32,9 +32,13 @@ const wchar_t* LangStringW(int id) { return LangStringW(id, nullptr, 0); }
 
 const wchar_t* LangStringW(int id, wchar_t* buffer, int capacity) {
   auto text = reinterpret_cast<const wchar_t*>(AskString(LANG_STRING_W, id, buffer, capacity));
+  if (!buffer || capacity <= 0) return text;
+  // A service may answer from its own storage although given a buffer; the
+  // caller holds the text in its buffer, past the service's next answer.
+  if (text && text != buffer) TextCopy(buffer, size_t(capacity), text);
   // A service that fills the whole buffer leaves no terminator; the text is then cut.
-  if (buffer && capacity > 0) buffer[capacity - 1] = 0;
-  return text;
+  buffer[capacity - 1] = 0;
+  return text ? buffer : nullptr;
 }
 
 const char* LangStringA(int id) { return reinterpret_cast<const char*>(AskString(LANG_STRING_A, id, nullptr, 0)); }

@@ -12,6 +12,7 @@ HINSTANCE LangInstance(void);
 
 // Texts of the string table by id, or null. Use the result at once; never keep it.
 const wchar_t* LangStringW(int id);
+// The text in `buffer` (cut to its capacity), or null; the caller may hold it.
 const wchar_t* LangStringW(int id, wchar_t* buffer, int capacity);
 const char* LangStringA(int id);
 

@@ -203,22 +203,29 @@ TEST(Rules, TheListOffersThreeHostSavesAndSavesMinusOneWithoutAChoice) {
 }
 
 TEST(Rules, TheHelpBoxShowsTheWholeTextUnderTheBoxTitle) {
-  OptionsPage page;
-  ASSERT_TRUE(page.Open(Tab::Extra));
-  page.Click(IDC_LOAD_HELP);
-  ASSERT_EQ(1u, page.host.boxes.size());
-  const sim::MessageBoxRecord& box = page.host.boxes[0];
-  EXPECT_EQ(L"Corvane v2.5.3", box.caption);
-  EXPECT_EQ(
-      L"With this option you can control what is loaded into Winamp's playlist on startup.\n\n"
-      L"You can specify a particular file / playlist or using the following syntax be able\n"
-      L"to query the media library (if it is installed) to create a dynamic playlist on load.\n\n"
-      L"?filename HAS \"money\" would add any files with 'money' in their filename\n\n"
-      L"If no '?' is found at the start then the entry will be assumed to be a file/playlist.\n"
-      L"If left empty then you can force Winamp to have a empty playlist on startup.",
-      box.text);
-  EXPECT_EQ(UINT(MB_OK), box.style);
-  EXPECT_EQ(page.host.prefsDialog, box.owner) << "owned through the page";
+  // A service that answers from its own storage although given a buffer
+  // replaces each part with the next: each is taken into a buffer of ours.
+  for (bool ownStorage : {false, true}) {
+    SCOPED_TRACE(ownStorage ? "the service's own storage" : "the buffers given");
+    sim::HostOptions options;
+    options.misbehave.languageOwnStorage = ownStorage;
+    OptionsPage page(true, options);
+    ASSERT_TRUE(page.Open(Tab::Extra));
+    page.Click(IDC_LOAD_HELP);
+    ASSERT_EQ(1u, page.host.boxes.size());
+    const sim::MessageBoxRecord& box = page.host.boxes[0];
+    EXPECT_EQ(L"Corvane v2.5.3", box.caption);
+    EXPECT_EQ(
+        L"With this option you can control what is loaded into Winamp's playlist on startup.\n\n"
+        L"You can specify a particular file / playlist or using the following syntax be able\n"
+        L"to query the media library (if it is installed) to create a dynamic playlist on load.\n\n"
+        L"?filename HAS \"money\" would add any files with 'money' in their filename\n\n"
+        L"If no '?' is found at the start then the entry will be assumed to be a file/playlist.\n"
+        L"If left empty then you can force Winamp to have a empty playlist on startup.",
+        box.text);
+    EXPECT_EQ(UINT(MB_OK), box.style);
+    EXPECT_EQ(page.host.prefsDialog, box.owner) << "owned through the page";
+  }
 }
 
 TEST(Rules, TheAboutTextFillsOnlyItsPlaceholders) {
