@@ -47,10 +47,24 @@ void FreeFilterList(const wchar_t* filter) {
   if (filter) GlobalFree(HGLOBAL(filter));
 }
 
-// A player that does not handle the request answers 1, which is no list.
+// The player's answer when it is a block of its heap (one whose size the heap
+// knows), else no list: a player that does not handle the request answers 1,
+// and a pointer into anything else is neither the dialog's to read nor ours to
+// free.
 const wchar_t* FilterList(void) {
   LRESULT answer = AskHost(HC_FILE_TYPE_FILTER, FILTER_FOR_OPENING);
-  return ULONG_PTR(answer) < 0x10000 ? nullptr : reinterpret_cast<const wchar_t*>(answer);
+  if (ULONG_PTR(answer) < 0x10000 || GlobalSize(reinterpret_cast<HGLOBAL>(answer)) == 0) return nullptr;
+  return reinterpret_cast<const wchar_t*>(answer);
+}
+
+// The dialog reads the list up to its empty text: it must end inside its block.
+bool FilterEndsInside(const wchar_t* block) {
+  if (!block) return false;
+  SIZE_T units = GlobalSize(reinterpret_cast<HGLOBAL>(const_cast<wchar_t*>(block))) / sizeof(wchar_t);
+  for (SIZE_T i = 1; i < units; ++i) {
+    if (!block[i - 1] && !block[i]) return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -73,7 +87,7 @@ void BrowseForLoadFile(HWND page) {
   record.lStructSize = sizeof record;
   record.hwndOwner = page;
   record.hInstance = PluginInstance();
-  record.lpstrFilter = filter;
+  record.lpstrFilter = FilterEndsInside(filter) ? filter : nullptr;
   record.lpstrFile = chosen;
   record.nMaxFile = FILE_LOAD_CAPACITY;
   record.lpstrTitle = title;

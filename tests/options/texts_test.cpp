@@ -135,6 +135,36 @@ TEST(Texts, BrowseStartsFromTheEntryOrEmptyForAQueryAndKeepsItWhenCancelled) {
   }
 }
 
+TEST(Texts, BrowseTakesOnlyAFileTypeListOfThePlayersThatEndsInsideItsBlock) {
+  static const wchar_t STATIC_LIST[] = L"Not the player's\0*.*\0";
+  // A block of the player's heap whose list runs to the block's end.
+  HGLOBAL unended = GlobalAlloc(GPTR, 8 * sizeof(wchar_t));
+  wmemset(static_cast<wchar_t*>(unended), L'x', 8);
+  struct {
+    const char* name;
+    LRESULT answer;
+  } cases[] = {
+      {"no list", 0},
+      {"a player that does not handle the request", 1},
+      {"a pointer to no block", reinterpret_cast<LRESULT>(STATIC_LIST)},
+      {"a list without its end", reinterpret_cast<LRESULT>(unended)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionsPage page;
+    page.host.options.misbehave.numberAnswers[sim::code::GET_FILE_TYPE_FILTER] = c.answer;
+    page.Set(L"options", long(OPT_LOAD_ON_START));
+    page.Set(L"file_load", QUERY);
+    ASSERT_TRUE(page.Open(Tab::Extra));
+    sim::OpenFileUser user(L"");
+    page.Click(IDC_LOAD_BROWSE);
+    ASSERT_EQ(1u, user.seen.size()) << "the dialog opens without the player's file types";
+    const std::vector<std::wstring>& types = user.seen[0].fileTypes;
+    EXPECT_TRUE(types.empty() || (types.size() == 1 && types[0].empty())) << types[0];
+    EXPECT_EQ(QUERY, page.Text(IDC_LOAD_TEXT));
+  }
+}
+
 TEST(Texts, ASaveWhileTheOpenFileDialogIsOpenKeepsTheQuery) {
   OptionsPage page;
   page.Set(L"options", long(OPT_LOAD_ON_START));
