@@ -1,8 +1,9 @@
 // What the framework adds to opening the player's Preferences dialog: the
 // dialog opened and closed with and without the plug-ins' framework in front, for
 // trees of about 50, 500 and 5,000 items and 1 and 10 pages, in alternating
-// rounds of one run. The walk visits every item once per page, so its cost
-// should grow with items x pages and nothing faster.
+// rounds of one run. The walk reads every item once and looks its text up among
+// the pages' names, so its cost should grow with the items and hardly with the
+// pages: the last two columns show the cost added per item and per item x page.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -66,7 +67,7 @@ int wmain() {
   const int PAGES[] = {1, 10};
   setvbuf(stdout, nullptr, _IONBF, 0);
   std::printf("Opening the Preferences dialog, median of %d alternating rounds (ms per opening)\n\n", ROUNDS);
-  std::printf("%7s %6s %12s %12s %7s %16s\n", "items", "pages", "without", "with", "ratio",
+  std::printf("%7s %6s %12s %12s %7s %16s %20s\n", "items", "pages", "without", "with", "ratio", "added per item",
               "added per item*page");
   for (int filler : ITEMS) {
     for (int pages : PAGES) {
@@ -80,8 +81,9 @@ int wmain() {
         if (!(r % 2)) with.push_back(OpenPrefs(filler, pages, openings));
       }
       double a = Median(without), b = Median(with);
-      double addedNs = (b - a) * 1e6 / (double(items) * pages);
-      std::printf("%7d %6d %12.3f %12.3f %7.2f %13.0f ns\n", items, pages, a, b, b / a, addedNs);
+      double perItemNs = (b - a) * 1e6 / double(items);
+      std::printf("%7d %6d %12.3f %12.3f %7.2f %13.0f ns %17.0f ns\n", items, pages, a, b, b / a, perItemNs,
+                  perItemNs / pages);
     }
   }
   return 0;

@@ -63,9 +63,15 @@ bool IsPrefsDialog(HWND window);
 LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Records the dialog's tree; subclasses the dialog when no procedure is saved yet.
 void TakePrefsTree(HWND dialog);
-// Finds page `index`'s item from *current and its siblings on, and moves it
-// where its placement asks.
-void WalkPrefsTree(HTREEITEM* foundParent, HTREEITEM* current, int index);
+// Finds the items of `count` pages from `first` on in the table's tree, and
+// moves each where its placement asks.
+void PlacePagesInTree(PrefsFramework* table, int first, int count);
+// True while the framework's own expand or collapse request is sent.
+bool IsExpandingTree(void);
+// Item handles of `tree` (a dialog going) are no parents for later walks.
+void ForgetItemsOfTree(HWND tree);
+// The teardown: no page's item is known in any tree.
+void ForgetItemTrees(void);
 void PlaceInOpenPrefsDialogs(int page);
 // The Preferences dialogs the hook stands in front of now.
 int HookedPrefsDialogs(void);

@@ -1,26 +1,12 @@
-#include "base/convert.h"
-#include "base/host_codes.h"
 #include "base/module.h"
 #include "framework.h"
 
 namespace {
-// Set only while the framework's own expand or collapse request is sent, so the
-// notifications it causes stay away from the pages' callbacks.
-bool expandingTree;
-
 // The Preferences dialogs the hook stands in front of. One saved procedure serves
 // them all, so it is let go only when the last of them is destroyed.
 const int MAX_HOOKED_DIALOGS = 16;
 HWND hookedDialogs[MAX_HOOKED_DIALOGS];
 int hookedCount;
-
-// For each page, the tree in which its `treeItem` was found: an item handle is
-// used as a parent only in the tree it belongs to.
-HWND* itemTrees;
-int itemTreeCount;
-
-const size_t ITEM_TEXT_CAPACITY = 96;
-const LPARAM FIRST_PAGE_PARAMETER = 60;
 
 void NoteHookedDialog(HWND dialog) {
   for (int i = 0; i < hookedCount; ++i) {
@@ -37,24 +23,6 @@ bool ForgetHookedDialog(HWND dialog) {
   return hookedCount == 0;
 }
 
-void NoteItemTree(int page, HWND tree) {
-  if (page >= itemTreeCount) {
-    auto grown = static_cast<HWND*>(PrefsRealloc(itemTrees, sizeof(HWND) * size_t(page + 1)));
-    if (!grown) return;
-    itemTrees = grown;
-    itemTreeCount = page + 1;
-  }
-  itemTrees[page] = tree;
-}
-
-bool ItemIsInTree(int page, HWND tree) { return page < itemTreeCount && itemTrees[page] == tree; }
-
-void ForgetItemsOfTree(HWND tree) {
-  for (int i = 0; i < itemTreeCount; ++i) {
-    if (itemTrees[i] == tree) itemTrees[i] = nullptr;
-  }
-}
-
 void NotifyPages(PrefsFramework* table, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   for (int i = 0; i < table->pageCount; ++i) {
     PageRecord* page = PageAt(table, i);
@@ -62,111 +30,6 @@ void NotifyPages(PrefsFramework* table, HWND dialog, UINT message, WPARAM wParam
   }
 }
 
-HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation) {
-  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-}
-
-// Users may write their records' names themselves: a name is read only up to the
-// end of its buffer, terminated or not.
-bool NamesMatch(const PageRecord* page, const wchar_t* text, DWORD version) {
-  if (version >= HOST_VERSION_WIDE_NAMES) {
-    wchar_t name[PAGE_NAME_CAPACITY_W];
-    CopyMemory(name, page->nameBuffer, sizeof name);
-    name[PAGE_NAME_CAPACITY_W - 1] = 0;
-    return lstrcmpiW(text, name) == 0;
-  }
-  char name[PAGE_NAME_BUFFER_BYTES];
-  CopyMemory(name, page->nameBuffer, sizeof name);
-  name[PAGE_NAME_BUFFER_BYTES - 1] = 0;
-  return lstrcmpiW(text, ToWide(name)) == 0;
-}
-
-struct Walk {
-  PrefsFramework* table;
-  HWND tree;
-  int index;
-  PageRecord* page;
-  HTREEITEM foundParent;  // the host item wanted as parent, as last met
-  DWORD version;
-};
-
-// The item to move the page's item under, or 0 to leave it where it is.
-HTREEITEM ParentFor(const Walk& walk, PageExpandCallback* expand) {
-  int placement = walk.page->placement;
-  if (placement >= 0) {
-    // Only an earlier page, and only by an item found in this same tree.
-    if (placement >= walk.index) return nullptr;
-    PageRecord* parent = PageAt(walk.table, placement);
-    if (!parent || !ItemIsInTree(placement, walk.tree)) return nullptr;
-    *expand = parent->expandCallback;
-    return parent->treeItem;
-  }
-  if (placement < -1 && walk.foundParent && walk.foundParent != NextItem(walk.tree, nullptr, TVGN_ROOT)) {
-    *expand = walk.page->expandCallback;
-    return walk.foundParent;
-  }
-  return nullptr;
-}
-
-// Moves the page's item to the end of `parent`'s children; returns the new item.
-HTREEITEM MoveItem(const Walk& walk, HTREEITEM item, wchar_t* text, LPARAM parameter, HTREEITEM parent,
-                   PageExpandCallback expand) {
-  HWND tree = walk.tree;
-  HTREEITEM selected = NextItem(tree, nullptr, TVGN_CARET);
-  TVITEMW button = {};
-  button.mask = TVIF_CHILDREN;
-  button.hItem = parent;
-  button.cChildren = 1;
-  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&button));
-  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
-  int length = lstrlenW(text);
-  if (length > 0 && text[length - 1] == L' ') text[length - 1] = 0;
-  TVINSERTSTRUCTW insert = {};
-  insert.hParent = parent;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-  insert.item.pszText = text;
-  insert.item.lParam = parameter;
-  auto moved = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-  walk.page->treeItem = moved;
-  bool open = expand ? expand(walk.index) != 0 : true;
-  expandingTree = true;
-  SendMessageW(tree, TVM_EXPAND, open ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(parent));
-  expandingTree = false;
-  if (selected == item) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(moved));
-  return moved;
-}
-
-// Looks at one item; true when it was the page's and was moved (its old handle
-// is gone then, children and all).
-bool VisitItem(Walk& walk, HTREEITEM item) {
-  wchar_t text[ITEM_TEXT_CAPACITY] = {};
-  TVITEMW read = {};
-  read.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
-  read.hItem = item;
-  read.pszText = text;
-  read.cchTextMax = int(ITEM_TEXT_CAPACITY);
-  if (!SendMessageW(walk.tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read))) return false;
-  text[ITEM_TEXT_CAPACITY - 1] = 0;
-  PageRecord* page = walk.page;
-  // (-placement) >> 8 without overflow: the placement is below -1 here.
-  if (page->placement < -1 && read.lParam == LPARAM(-(long long)page->placement >> 8)) walk.foundParent = item;
-  if (read.lParam < FIRST_PAGE_PARAMETER || !NamesMatch(page, text, walk.version)) return false;
-
-  page->treeItem = item;
-  page->tabCountAndItemParam = DWORD(MAKELONG(read.lParam, HIWORD(page->tabCountAndItemParam)));
-  NoteItemTree(walk.index, walk.tree);
-  PageExpandCallback expand = nullptr;
-  HTREEITEM parent = ParentFor(walk, &expand);
-  // Two items of one text can make an earlier page's item this very item; it
-  // cannot go under itself.
-  if (!parent || parent == item) return false;
-  MoveItem(walk, item, text, read.lParam, parent, expand);
-  return true;
-}
-}  // namespace
-
-namespace {
 typedef LONG_PTR(WINAPI* GetLongRoutine)(HWND, int);
 typedef LONG_PTR(WINAPI* SetLongRoutine)(HWND, int, LONG_PTR);
 
@@ -228,48 +91,6 @@ bool IsPrefsDialog(HWND window) {
 
 int HookedPrefsDialogs(void) { return hookedCount; }
 
-void WalkPrefsTree(HTREEITEM* foundParent, HTREEITEM* current, int index) {
-  PrefsFramework* table = CurrentPrefsTable();
-  PageRecord* page = PageAt(table, index);
-  if (!page || !IsWindow(table->treeWindow)) return;
-  Walk walk = {table, table->treeWindow, index, page, *foundParent, RegisteredHostVersion()};
-  // Depth first, in pre-order, without recursion: the parent of the level being
-  // walked is never a moved item, so the walk climbs back through it.
-  HTREEITEM item = *current;
-  HTREEITEM startParent = item ? NextItem(walk.tree, item, TVGN_PARENT) : nullptr;
-  HTREEITEM levelParent = startParent;
-  while (item) {
-    // Taken before the visit: a moved item's old handle is never asked again.
-    HTREEITEM next = NextItem(walk.tree, item, TVGN_NEXT);
-    bool moved = VisitItem(walk, item);
-    HTREEITEM child = moved ? nullptr : NextItem(walk.tree, item, TVGN_CHILD);
-    if (child) {
-      levelParent = item;
-      item = child;
-      continue;
-    }
-    item = next;
-    while (!item && levelParent != startParent) {
-      item = NextItem(walk.tree, levelParent, TVGN_NEXT);
-      levelParent = NextItem(walk.tree, levelParent, TVGN_PARENT);
-    }
-  }
-  *foundParent = walk.foundParent;
-  *current = nullptr;
-}
-
-namespace {
-// Places page `index` from the first root item on; false, with nothing walked,
-// when the table's tree is gone.
-bool WalkWholePrefsTree(PrefsFramework* table, int index) {
-  if (!IsWindow(table->treeWindow)) return false;
-  HTREEITEM foundParent = nullptr;
-  HTREEITEM first = NextItem(table->treeWindow, nullptr, TVGN_ROOT);
-  WalkPrefsTree(&foundParent, &first, index);
-  return true;
-}
-}  // namespace
-
 void TakePrefsTree(HWND dialog) {
   PrefsFramework* table = CurrentPrefsTable();
   if (!table) return;
@@ -302,13 +123,11 @@ LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG:
       // The player's procedure has filled its tree by now.
       TakePrefsTree(window);
-      for (int i = 0; i < table->pageCount; ++i) {
-        if (!WalkWholePrefsTree(table, i)) break;
-      }
+      PlacePagesInTree(table, 0, table->pageCount);
       NotifyPages(table, window, message, wParam, lParam);
       break;
     case WM_NOTIFY:
-      if (!expandingTree) NotifyPages(table, window, message, wParam, lParam);
+      if (!IsExpandingTree()) NotifyPages(table, window, message, wParam, lParam);
       break;
     case WM_PARENTNOTIFY:
       if (LOWORD(wParam) == WM_CREATE) NotifyPages(table, window, message, wParam, lParam);
@@ -336,7 +155,7 @@ BOOL CALLBACK PlaceInDialog(HWND window, LPARAM page) {
   if (process != GetCurrentProcessId() || !IsPrefsDialog(window)) return TRUE;
   TakePrefsTree(window);
   PrefsFramework* table = CurrentPrefsTable();
-  if (table) WalkWholePrefsTree(table, int(page));
+  if (table) PlacePagesInTree(table, int(page), 1);
   return TRUE;
 }
 }  // namespace
@@ -354,7 +173,5 @@ void ReleasePrefsDialogs(PrefsFramework* table) {
   }
   hookedCount = 0;
   table->savedDialogProc = nullptr;
-  PrefsFree(itemTrees);
-  itemTrees = nullptr;
-  itemTreeCount = 0;
+  ForgetItemTrees();
 }
