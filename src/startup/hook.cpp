@@ -77,9 +77,13 @@ void ForceFirstEntry(void) {
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_USER:
-      if (IsStartupMessage(message, lParam)) {
-        if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
-        else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
+      // Nearly all are the player's own requests, below the codes it hands out
+      // for names: they cost one comparison on the way to the player.
+      if (ULONG_PTR(lParam) >= ULONG_PTR(FIRST_REGISTERED_CODE)) {
+        if (IsStartupMessage(message, lParam)) {
+          if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
+          else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
+        }
       } else if (lParam == HC_RESTART || lParam == HC_RESTART_SAFE_MODE) {
         ClosePath(true);
       }
