@@ -90,14 +90,18 @@ TEST(Tree, ThePlugInsPageIsFoundUnderGeneralPreferencesAndNothingMoves) {
 }
 
 TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
+  // A selected item inside a collapsed parent opens the parent, so the
+  // parent's state is seen with the selection elsewhere but in one row.
   struct Case {
     const char* name;
     bool parentHasCallback;
     int answer;
     bool expanded;
-  } cases[] = {{"the parent answers expand", true, 1, true},
-               {"the parent answers collapse", true, 0, false},
-               {"the parent has no callback", false, 0, true}};
+    bool childSelected;
+  } cases[] = {{"the parent answers expand", true, 1, true, false},
+               {"the parent answers collapse", true, 0, false, false},
+               {"the parent has no callback", false, 0, true, false},
+               {"the child's item selected as the tree is filled", true, 1, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Modules m;
@@ -106,10 +110,8 @@ TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
     int parent = m.user.addPlacedPage(m.host.mainWindow, L"Parent page", -1, c.parentHasCallback);
     int child = m.user.addPlacedPage(m.host.mainWindow, L"Child page", parent, false);
     ASSERT_EQ(1, child);
-    // The player reopens on the child's page: its item is selected as the tree is
-    // filled. (A selected item inside a collapsed parent opens the parent, so the
-    // collapse is seen with the selection elsewhere.)
-    if (c.expanded) m.host.prefsSelectWhileFilling = FIRST_PARAMETER + child;
+    // The player reopens on the child's page: its item is selected as the tree is filled.
+    if (c.childSelected) m.host.prefsSelectWhileFilling = FIRST_PARAMETER + child;
     ASSERT_NE(nullptr, m.host.OpenPrefs());
 
     HWND tree = m.host.PrefsTree();
@@ -125,7 +127,7 @@ TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
     // The record and the selection follow the moved item.
     HTREEITEM moved = m.host.TreeItemOfParameter(FIRST_PARAMETER + child);
     EXPECT_EQ(moved, m.Page(child)->treeItem);
-    if (c.expanded) {
+    if (c.childSelected) {
       EXPECT_EQ(moved, TreeView_GetSelection(tree));
       EXPECT_EQ(FIRST_PARAMETER + child, m.host.shownParameter);
     }
