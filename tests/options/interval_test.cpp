@@ -66,3 +66,22 @@ TEST(Interval, EachAcceptedValueRestartsTheTimerWithItsPeriod) {
   page.ClosePlayer();
   EXPECT_EQ(L"30", page.Saved(L"interval"));
 }
+
+TEST(Interval, TheUpArrowRaisesItUpToTheTopOfTheRange) {
+  OptionsPage page;
+  page.Set(L"interval", 1799);
+  ASSERT_TRUE(page.Open(Tab::Extra));
+  HWND spin = page.Control(IDC_INTERVAL_SPIN);
+  ASSERT_NE(nullptr, spin);
+  RECT r;
+  GetClientRect(spin, &r);
+  // A click on the upper arrow, as the user makes it.
+  const LPARAM up = MAKELPARAM((r.left + r.right) / 2, r.top + 2);
+  for (const wchar_t* expected : {L"1800", L"1800"}) {
+    SendMessageW(spin, WM_LBUTTONDOWN, MK_LBUTTON, up);
+    SendMessageW(spin, WM_LBUTTONUP, 0, up);
+    EXPECT_EQ(expected, page.Text(IDC_INTERVAL));
+  }
+  page.ClosePlayer();
+  EXPECT_EQ(L"1800", page.Saved(L"interval"));
+}
