@@ -72,6 +72,22 @@ TEST(SettingsFileChoice, CutPrivatePathCountsAsNoPrivateFile) {
   }
 }
 
+// The profile services take paths of fewer than MAX_PATH characters.
+TEST(SettingsFileChoice, APlayerIniPathOfMaxPathCharactersIsNoSettingsFile) {
+  for (size_t length : {size_t(MAX_PATH - 1), size_t(MAX_PATH)}) {
+    SCOPED_TRACE(length);
+    LinkedPlugin plugin;
+    sim::Host& host = plugin.host;
+    const std::wstring folder = host.iniDirectory + L"\\";
+    ASSERT_LT(folder.size() + 5, length);
+    host.iniFile = folder + std::wstring(length - folder.size() - 4, L'w') + L".ini";
+    ASSERT_EQ(length, host.iniFile.size());
+
+    ChooseSettingsFile();
+    EXPECT_EQ(length < MAX_PATH ? host.iniFile : L"", std::wstring(SettingsFile()));
+  }
+}
+
 struct LoadCase {
   const char* name;
   const wchar_t* keys;   // the [Corvane] section, or null for no file at all
