@@ -141,11 +141,17 @@ TEST(LowRegistrationCode, NoMessageIsTakenForTheOwnOne) {
     run.host.Pump();
     EXPECT_EQ(2, run.host.player.position) << "the start ran all the same";
     EXPECT_EQ(83000, run.host.player.timeMs);
+    // The user moved on; then another component posts that request of the
+    // player's. Taken for the plug-in's own, it would restore the saved state
+    // over the user's: another entry and a seek.
     run.host.player.position = 4;
+    run.host.player.timeMs = 12000;
     run.host.ClearLog();
-    run.host.SendToMain(WM_USER, 0, code);
-    EXPECT_TRUE(LogMatches(run.host, {S(code)})) << "the player's request was only passed on";
+    PostMessageW(run.host.mainWindow, WM_USER, 0, code);
+    run.host.Pump();
+    EXPECT_TRUE(LogMatches(run.host, {P(code, 0)})) << "the player's request was only passed on";
     EXPECT_EQ(4, run.host.player.position);
+    EXPECT_EQ(12000, run.host.player.timeMs) << "no seek";
     EXPECT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > 0; }, 3000)) << "the timer runs";
   }
 }
