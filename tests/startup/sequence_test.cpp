@@ -25,6 +25,7 @@ struct PlayerSetup {
   int state;
   int position;
   bool shuffle;
+  int timeMs;  // where the player is when the sequence runs
 };
 
 struct Outcome {
@@ -121,6 +122,10 @@ const Case CASES[] = {
      A | R | CL, {0, 2, 5}, {5, 0, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, 1, 0, false, A | R | CL, 2}},
+    {"saved time 0 while the player plays on: no jump back to the start",
+     A | R | CL, {0, 2, 5}, {5, 1, 2, false, 30000}, L"",
+     Join(START, {S(GET_PLAY_STATE), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     {2, 1, 30000, false, A | R | CL, 2}},
     {"saved time -1 is posted unchanged",
      A | R, {-1, 2, 5}, {5, 0, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
@@ -162,6 +167,7 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   host.player.state = c.player.state;
   host.player.position = c.player.position;
   host.player.shuffle = c.player.shuffle;
+  host.player.timeMs = c.player.timeMs;
   host.player.volume = int(PLAYER_VOLUME);
 
   SettingsRecord& s = Settings();
