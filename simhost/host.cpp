@@ -587,7 +587,13 @@ void Host::Pump() {
 bool Host::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   DWORD start = GetTickCount();
   for (;;) {
-    Pump();
+    // The time is looked at between messages too: a chain of posts that never
+    // ends must not hold the loop past it.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchOne(this, msg);
+      if (GetTickCount() - start >= timeoutMs) return done();
+    }
     if (done()) return true;
     DWORD elapsed = GetTickCount() - start;
     if (elapsed >= timeoutMs) return false;

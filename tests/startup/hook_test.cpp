@@ -59,13 +59,28 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.Exit();
 }
 
+// Runs the loop until the chain's last step has reached the player, for half a
+// second at most: a chain that posted its own step again would never end.
+void PumpToTheChainsEnd(sim::Host& host) {
+  const int code = StartupCode(host);
+  host.PumpUntil(
+      [&] {
+        for (const sim::Request& r : host.log) {
+          if (r.message == WM_USER && r.lParam == code && r.wParam == 2) return true;
+        }
+        return false;
+      },
+      500);
+}
+
 TEST(DelayedStart, WmaEntryChainsTheRepeatedSeek) {
   sim::Host host;
   host.player.playlist = {L"C:\\music\\a.mp3", L"C:\\music\\b.mp3", L"C:\\music\\Live.WMA"};
   WriteSaved(host, {A | R | CL | DELAY, 83000, 2, 3});
   ASSERT_TRUE(Start(host));
   host.ClearLog();
-  host.Pump();
+  PumpToTheChainsEnd(host);
+  EXPECT_EQ(2, host.CountRequests(sim::code::JUMP_TO_TIME)) << "the start's seek and one repeat";
   EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
                                 S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
                                 SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
@@ -79,7 +94,7 @@ TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
   host.player.playlist = {L"C:\\music\\a.mp3", L"C:\\music\\b.mp3", L"C:\\music\\Live.WMA"};
   WriteSaved(host, {A | R | CL, 83000, 2, 3});
   ASSERT_TRUE(Start(host));
-  host.Pump();
+  PumpToTheChainsEnd(host);
   std::vector<sim::Request> tail = FromSequenceStart(host);
   host.log = tail;
   EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE),
@@ -125,7 +140,7 @@ TEST(RepeatedSeek, RereadsTheLengthAndPostsItsOwnDecision) {
     host.ClearLog();
     // Passed on to the player, which handles no registered code and answers 1.
     EXPECT_EQ(1, host.SendToMain(WM_USER, 1, StartupCode(host)));
-    host.Pump();
+    PumpToTheChainsEnd(host);
     std::vector<Row> want = {S(GET_LIST_LENGTH), S(STARTUP_CODE, 1)};
     if (c.posts) want.push_back(P(JUMP_TO_TIME, c.saved.time_pos));
     want.push_back(P(STARTUP_CODE, 2));
@@ -146,7 +161,7 @@ TEST(RepeatedSeek, NegativeWaitIsNoWait) {
     host.Pump();
     host.ClearLog();
     host.SendToMain(WM_USER, 1, StartupCode(host));
-    host.Pump();
+    PumpToTheChainsEnd(host);
     EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(STARTUP_CODE, 1), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
     host.Exit();
   }
@@ -293,7 +308,8 @@ TEST(Forwarding, EveryMessageOnceUnchangedWithTheResultUnchanged) {
     EXPECT_EQ(1, probeArrivals);
     EXPECT_FALSE(probeAltered);
     currentProbe = nullptr;
-    host.Pump();
+    // Everything posted, for half a second at most (the repeated seek's chain).
+    host.PumpUntil([] { return true; }, 500);
   }
   // At the end of a Windows session the quit comes with the window alive.
   ASSERT_TRUE(host.EndSession());
