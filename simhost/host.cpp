@@ -569,19 +569,22 @@ static bool DispatchOne(Host* host, const MSG& msg) {
   return msg.message != WM_QUIT;
 }
 
+// One message of the player's loop.
+static void TakeMessage(Host& host, const MSG& msg) {
+  if (msg.message == WM_QUIT) {
+    // The player's message loop ends: the quits follow.
+    if (host.closing && !host.sessionOver) {
+      host.sessionEvents.push_back("message loop ended");
+      QuitAll(host);
+    }
+    return;
+  }
+  DispatchOne(&host, msg);
+}
+
 void Host::Pump() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      // The player's message loop ends: the quits follow.
-      if (closing && !sessionOver) {
-        sessionEvents.push_back("message loop ended");
-        QuitAll(*this);
-      }
-      continue;
-    }
-    DispatchOne(this, msg);
-  }
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) TakeMessage(*this, msg);
 }
 
 bool Host::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
@@ -591,7 +594,7 @@ bool Host::PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
     // ends must not hold the loop past it.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      DispatchOne(this, msg);
+      TakeMessage(*this, msg);
       if (GetTickCount() - start >= timeoutMs) return done();
     }
     if (done()) return true;
