@@ -157,7 +157,7 @@ TEST(Interception, ANarrowPreferencesDialogIsHandedBackInItsOwnForm) {
     WNDPROC playerProc = table->savedDialogProc;
     if (!c.openBeforeTheOwner) EXPECT_EQ(reinterpret_cast<LONG_PTR>(table->dialogHook), DialogProcOfA(prefs));
 
-    m.host.Quit();
+    m.host.QuitAlone();
     m.host.Unload();
     if (!c.openBeforeTheOwner) EXPECT_EQ(reinterpret_cast<LONG_PTR>(playerProc), DialogProcOfA(prefs));
     EXPECT_TRUE(m.host.ClosePrefs()) << "Cancel still reaches the player's procedure";

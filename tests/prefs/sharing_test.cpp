@@ -198,13 +198,13 @@ TEST(Teardown, DestroysTheShownPageWhenThePlayerOnlyDeletesItsItem) {
     HWND child = table->tabChild;
     ASSERT_TRUE(IsWindow(page));
     ASSERT_TRUE(IsWindow(child));
-    if (order == Order::UserFirst) m.user.plugin->Quit();
-    else m.host.Quit();
+    if (order == Order::UserFirst) m.user.plugin->QuitAlone();
+    else m.host.QuitAlone();
     // Its procedure is the owner's, which may be unloaded next.
     EXPECT_FALSE(IsWindow(page));
     EXPECT_FALSE(IsWindow(child));
     EXPECT_TRUE(IsWindow(m.host.prefsDialog)) << "the player's dialog stays open";
-    if (order == Order::UserFirst) m.host.Quit();
-    else m.user.plugin->Quit();
+    if (order == Order::UserFirst) m.host.QuitAlone();
+    else m.user.plugin->QuitAlone();
   }
 }

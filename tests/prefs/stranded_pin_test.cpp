@@ -26,7 +26,7 @@ TEST(Stranded, ADialogSubclassedOverTheHookKeepsTheOwnerLoadedAndClosing) {
   beneath = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(prefs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Theirs)));
 
   std::wstring path = sim::PluginPath();
-  m.host.Quit();
+  m.host.QuitAlone();
   EXPECT_EQ(Theirs, session::ProcOf(prefs)) << "their procedure stays";
   m.host.Unload();
   EXPECT_NE(nullptr, GetModuleHandleW(path.c_str())) << "still called through their procedure";
