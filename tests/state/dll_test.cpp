@@ -77,6 +77,21 @@ TEST(SettingsThroughTheDll, TicksWriteTheChosenFileOnly) {
   }
 }
 
+// The quit without any close before it (the timer still runs then), and the
+// module freed, as another host may: a tick would call into freed code.
+TEST(SettingsThroughTheDll, NoTickComesAfterTheQuitAndTheUnload) {
+  DllSession s;
+  s.host.WriteFile(s.host.iniFile, Encode(RUN_KEYS, Encoding::Ansi));
+  s.Start();
+  ASSERT_TRUE(s.PumpUntilPlayerSaves(1)) << "the timer runs";
+  s.host.QuitAlone();
+  s.host.Unload();
+  const int ticks = s.watch.Ticks();
+  s.host.PumpUntil([] { return false; }, 1500);
+  EXPECT_EQ(ticks, s.watch.Ticks());
+  for (UINT_PTR id : s.watch.Ids()) KillTimer(nullptr, id);
+}
+
 TEST(SettingsThroughTheDll, UninstallYesRemovesTheSectionForTheRestOfTheRun) {
   for (bool privateFile : {false, true}) {
     SCOPED_TRACE(privateFile ? "private file" : "player INI");
