@@ -163,6 +163,41 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
   }
 }
 
+// A close that the player's quit question vetoes (another plug-in answers 0)
+// leaves the player up after the final save; Windows then asks to end the
+// session and does not: that save must not write again over the final one.
+WNDPROC beneathVeto;
+LRESULT CALLBACK VetoQuit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) return 0;
+  return CallWindowProcW(beneathVeto, window, message, wParam, lParam);
+}
+
+TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
+  PlayerRun run;
+  session::FillPlaylist(run.host, 5);
+  WriteEarlierRun(run, A | R | RP | CL);
+  ASSERT_TRUE(run.Start());
+  run.host.Pump();
+  run.host.player.position = 1;
+  run.host.player.timeMs = 95000;
+  run.host.player.state = 3;
+  beneathVeto = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
+  EXPECT_FALSE(run.host.Exit()) << "vetoed";
+  ASSERT_TRUE(IsWindow(run.host.mainWindow));
+  const std::vector<std::wstring> saved = SavedSection(A | R | RP | CL | WP, 95000, -1, 5);
+  EXPECT_EQ(saved, run.Section());
+
+  run.host.player.timeMs = 12000;
+  run.host.player.state = 1;
+  run.host.ClearLog();
+  run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
+  EXPECT_TRUE(LogMatches(run.host, {})) << "nothing captured";
+  EXPECT_EQ(saved, run.Section()) << "the final save stays";
+  SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
+  run.End();
+}
+
 TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
   for (FileKind kind : KINDS) {
     SCOPED_TRACE(KindName(kind));
