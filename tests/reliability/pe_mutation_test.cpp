@@ -139,6 +139,14 @@ TEST(ImageMutation, NoReadOutsideAndNoWriteButTheSlots) {
       ASSERT_TRUE(inReplacement) << "mutant " << i << " (seed " << seed << " + " << i << ") changed offset 0x"
                                  << std::hex << at;
     }
+    // A patched slot is the whole word, also where some of its bytes held
+    // already what the replacement has there.
+    for (DWORD from = 0; from + 4 <= IMAGE_SIZE; ++from) {
+      if (!IsReplacement(WordAt(image.base, from))) continue;
+      bool changed = false;
+      for (DWORD k = 0; k < 4; ++k) changed = changed || patched[from + k];
+      if (changed) for (DWORD k = 0; k < 4; ++k) patched[from + k] = true;
+    }
     // The unpatch writes nowhere the patch did not. (It may leave some slots
     // patched: two slots of one name both get the first one's routine back,
     // which in a loaded image the loader filled with the same routine, and
