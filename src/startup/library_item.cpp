@@ -7,19 +7,7 @@ namespace {
 template <typename Item>
 void CopyFields(const Item& item, LibraryItemFields* fields) {
   fields->title = item.title;
-  fields->album = item.album;
-  fields->artist = item.artist;
-  fields->comment = item.comment;
-  fields->genre = item.genre;
-  fields->albumArtist = item.albumArtist;
-  fields->replayGainAlbum = item.replayGainAlbum;
-  fields->replayGainTrack = item.replayGainTrack;
-  fields->publisher = item.publisher;
-  fields->composer = item.composer;
-  fields->year = item.year;
-  fields->track = item.track;
-  fields->tracks = item.tracks;
-  fields->length = item.length;
+  static_cast<LibraryItemDetails&>(*fields) = item.details;
 }
 }  // namespace
 

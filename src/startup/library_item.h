@@ -2,24 +2,13 @@
 #pragma once
 #include <windows.h>
 
+#include "records.h"
+
 // The fields a title can be made of; texts may be null, numbers 0 or less when
 // the library does not know them.
-struct LibraryItemFields {
+struct LibraryItemFields : LibraryItemDetails {
   const wchar_t* file;
   const wchar_t* title;
-  const wchar_t* album;
-  const wchar_t* artist;
-  const wchar_t* comment;
-  const wchar_t* genre;
-  const wchar_t* albumArtist;
-  const wchar_t* replayGainAlbum;
-  const wchar_t* replayGainTrack;
-  const wchar_t* publisher;
-  const wchar_t* composer;
-  int year;
-  int track;
-  int tracks;
-  int length;
 };
 
 enum LibraryItemLayout {

@@ -32,10 +32,8 @@ static_assert(offsetof(EnqueueRecordExtended, title) == 4, "");
 static_assert(offsetof(EnqueueRecordExtended, ext) == 8, "");
 static_assert(offsetof(EnqueueRecordExtended, length) == 12, "");
 
-// One result of a library query, 128 bytes, as the library up to 5.64 lays it out.
-struct LibraryItemClassic {
-  const wchar_t* file;
-  const wchar_t* title;
+// What follows the title in a result of a library query, in both layouts.
+struct LibraryItemDetails {
   const wchar_t* album;
   const wchar_t* artist;
   const wchar_t* comment;
@@ -49,17 +47,26 @@ struct LibraryItemClassic {
   int track;
   int tracks;
   int length;  // seconds
+};
+static_assert(sizeof(LibraryItemDetails) == 52, "nine text pointers and four numbers");
+static_assert(offsetof(LibraryItemDetails, album) == 0, "");
+static_assert(offsetof(LibraryItemDetails, composer) == 32, "");
+static_assert(offsetof(LibraryItemDetails, year) == 36, "");
+static_assert(offsetof(LibraryItemDetails, track) == 40, "");
+static_assert(offsetof(LibraryItemDetails, tracks) == 44, "");
+static_assert(offsetof(LibraryItemDetails, length) == 48, "");
+
+// One result of a library query, 128 bytes, as the library up to 5.64 lays it out.
+struct LibraryItemClassic {
+  const wchar_t* file;
+  const wchar_t* title;
+  LibraryItemDetails details;
   BYTE libraryOwned60[68];
 };
 static_assert(sizeof(LibraryItemClassic) == 128, "library items are 128 bytes each");
 static_assert(offsetof(LibraryItemClassic, file) == 0, "");
 static_assert(offsetof(LibraryItemClassic, title) == 4, "");
-static_assert(offsetof(LibraryItemClassic, album) == 8, "");
-static_assert(offsetof(LibraryItemClassic, composer) == 40, "");
-static_assert(offsetof(LibraryItemClassic, year) == 44, "");
-static_assert(offsetof(LibraryItemClassic, track) == 48, "");
-static_assert(offsetof(LibraryItemClassic, tracks) == 52, "");
-static_assert(offsetof(LibraryItemClassic, length) == 56, "");
+static_assert(offsetof(LibraryItemClassic, details) == 8, "album at 8, year at 44, length at 56");
 
 // The same item from 5.66 on: a pointer after the title that the library leaves
 // uninitialised in query results, so it is never read.
@@ -67,31 +74,14 @@ struct LibraryItemExtended {
   const wchar_t* file;
   const wchar_t* title;
   const void* extUnset;
-  const wchar_t* album;
-  const wchar_t* artist;
-  const wchar_t* comment;
-  const wchar_t* genre;
-  const wchar_t* albumArtist;
-  const wchar_t* replayGainAlbum;
-  const wchar_t* replayGainTrack;
-  const wchar_t* publisher;
-  const wchar_t* composer;
-  int year;
-  int track;
-  int tracks;
-  int length;
+  LibraryItemDetails details;
   BYTE libraryOwned64[64];
 };
 static_assert(sizeof(LibraryItemExtended) == 128, "library items are 128 bytes each");
 static_assert(offsetof(LibraryItemExtended, file) == 0, "");
 static_assert(offsetof(LibraryItemExtended, title) == 4, "");
 static_assert(offsetof(LibraryItemExtended, extUnset) == 8, "");
-static_assert(offsetof(LibraryItemExtended, album) == 12, "");
-static_assert(offsetof(LibraryItemExtended, composer) == 44, "");
-static_assert(offsetof(LibraryItemExtended, year) == 48, "");
-static_assert(offsetof(LibraryItemExtended, track) == 52, "");
-static_assert(offsetof(LibraryItemExtended, tracks) == 56, "");
-static_assert(offsetof(LibraryItemExtended, length) == 60, "");
+static_assert(offsetof(LibraryItemExtended, details) == 12, "album at 12, year at 48, length at 60");
 
 // Argument of both library requests; the library fills items and count on a run
 // and releases them on the free.
