@@ -45,7 +45,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:gen_corvane> -DSRC=${CMAKE_SOURCE_DIR}
           -DSTAGE=${CMAKE_BINARY_DIR}/dist-zip -DZIP=${CORVANE_ZIP} -DEPOCH=${CORVANE_SOURCE_DATE_EPOCH}
           -DZIP_PROGRAM=${CORVANE_ZIP_PROGRAM} -P ${CMAKE_SOURCE_DIR}/cmake/zip_release.cmake
-  DEPENDS gen_corvane ${CMAKE_SOURCE_DIR}/cmake/zip_release.cmake ${CMAKE_SOURCE_DIR}/README.md
+  DEPENDS gen_corvane ${CMAKE_SOURCE_DIR}/cmake/zip_release.cmake ${CMAKE_SOURCE_DIR}/cmake/reproducible_zip.cmake ${CMAKE_SOURCE_DIR}/README.md
           ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${CMAKE_SOURCE_DIR}/LICENCE
   COMMENT "Making the zip ${CORVANE_ZIP}"
   VERBATIM)
@@ -64,7 +64,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/dist-kit -DZIP=${CORVANE_KIT_ZIP}
           -DTOP=${CORVANE_KIT_TOP} -DEPOCH=${CORVANE_SOURCE_DATE_EPOCH} -DZIP_PROGRAM=${CORVANE_ZIP_PROGRAM}
           -P ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake
-  DEPENDS ${kit_paths} ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake ${CMAKE_SOURCE_DIR}/cmake/kit_files.cmake
+  DEPENDS ${kit_paths} ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake ${CMAKE_SOURCE_DIR}/cmake/reproducible_zip.cmake ${CMAKE_SOURCE_DIR}/cmake/kit_files.cmake
   COMMENT "Making the kit ${CORVANE_KIT_ZIP}"
   VERBATIM)
 add_custom_target(dist_kit ALL DEPENDS ${CORVANE_KIT_ZIP})

@@ -12,6 +12,7 @@ foreach(name DLL SRC STAGE ZIP EPOCH ZIP_PROGRAM)
     message(FATAL_ERROR "define ${name}")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible_zip.cmake)
 
 # The README's user part ends at this line; what follows is for developers.
 set(guide_end "<!-- The user's guide ends here")
@@ -75,20 +76,5 @@ file(READ ${SRC}/LICENCE text)
 write_crlf(${STAGE}/LICENCE.txt "${text}")
 file(COPY_FILE ${DLL} ${STAGE}/gen_corvane.dll)
 
-# In byte order of their names.
-set(names CHANGELOG.txt LICENCE.txt README.txt gen_corvane.dll)
-foreach(name ${names})
-  file(CHMOD ${STAGE}/${name} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-endforeach()
-execute_process(COMMAND touch -d @${EPOCH} ${names} WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cannot set the time of the staged files")
-endif()
-file(REMOVE ${ZIP})
-# -X: no extra fields (times beyond the modification time, owner); -D: no folder
-# entries. The entries' times are local times, hence one time zone for all.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=ZIPOPT TZ=UTC ${ZIP_PROGRAM} -X -D -q -9 ${ZIP} ${names}
-                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "zip failed to make ${ZIP}")
-endif()
+corvane_reproducible_zip(${STAGE} ${ZIP} ${EPOCH} ${ZIP_PROGRAM}
+                         CHANGELOG.txt LICENCE.txt README.txt gen_corvane.dll)
