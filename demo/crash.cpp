@@ -4,6 +4,9 @@
 #include "demo.h"
 
 using namespace sim;
+using demo::Clock;
+using demo::FillPlaylist;
+using demo::PlayStateName;
 
 // The crash scenario: with "Resume after a crash" on, a player whose process
 // dies mid-entry comes back there at its next start; one that dies again right
@@ -15,19 +18,9 @@ namespace {
 const wchar_t OPTIONS[] = L"133675";
 const DWORD RUN_WAIT_MS = 20000;
 
-const wchar_t* const PLAYLIST[] = {L"C:\\Music\\Morning.mp3", L"C:\\Music\\Commute.mp3", L"C:\\Music\\Desk.ogg",
-                                    L"C:\\Music\\Lunch.flac", L"C:\\Music\\Walk.mp3", L"C:\\Music\\Evening.mp3"};
-
-std::string Clock(int ms) {
-  if (ms < 0) return "-";
-  char text[16];
-  std::snprintf(text, sizeof text, "%d:%02d", ms / 60000, ms / 1000 % 60);
-  return text;
-}
-
 void Status(const char* when, Host& host) {
   const Player& p = host.player;
-  const char* state = p.state == 0 ? "stopped" : p.state == 3 ? "paused" : "playing";
+  const char* state = PlayStateName(p.state);
   std::printf("  player %s: entry %d \"%s\" at %s, %s\n", when, p.position + 1, Narrow(p.CurrentFile()).c_str(),
               Clock(p.timeMs).c_str(), state);
 }
@@ -48,7 +41,7 @@ void SavedKeys(const std::wstring& file) {
 // state when it died.
 bool Start(Host& host, const std::wstring& dll, const std::wstring& file) {
   host.WriteFile(host.iniFile, host.ReadFile(file));
-  for (const wchar_t* entry : PLAYLIST) host.player.playlist.push_back(entry);
+  FillPlaylist(host);
   if (!host.Load(dll)) {
     for (auto& e : host.loadErrors) std::printf("load failed: %s\n", e.c_str());
     return false;

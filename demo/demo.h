@@ -13,6 +13,12 @@ inline sim::HostOptions DemoPlayer() {
   return options;
 }
 
+// The playing scenarios' six-entry playlist, their m:ss times ("-" for none) and
+// the player's state in words.
+void FillPlaylist(sim::Host& host);
+std::string Clock(int ms);
+const char* PlayStateName(int state);
+
 void Lifecycle(const std::wstring& dll);
 void Settings(const std::wstring& dll);
 void Restore(const std::wstring& dll);

@@ -4,6 +4,9 @@
 #include "demo.h"
 
 using namespace sim;
+using demo::Clock;
+using demo::FillPlaylist;
+using demo::PlayStateName;
 
 // The restore scenario: a start that plays, a close mid-entry, a start that
 // restores; then a start that fills the playlist from the media library.
@@ -12,19 +15,9 @@ namespace {
 const DWORD USER_OPTIONS = 0xA2B | 0x4;  // the defaults plus "restore the paused state"
 const DWORD LOAD_OPTIONS = 0x1 | 0x4000;  // autoplay, load on start
 
-const wchar_t* const PLAYLIST[] = {L"C:\\Music\\Morning.mp3", L"C:\\Music\\Commute.mp3", L"C:\\Music\\Desk.ogg",
-                                    L"C:\\Music\\Lunch.flac", L"C:\\Music\\Walk.mp3", L"C:\\Music\\Evening.mp3"};
-
-std::string Clock(int ms) {
-  if (ms < 0) return "-";
-  char text[16];
-  std::snprintf(text, sizeof text, "%d:%02d", ms / 60000, ms / 1000 % 60);
-  return text;
-}
-
 void Status(const char* when, Host& host) {
   const Player& p = host.player;
-  const char* state = p.state == 0 ? "stopped" : p.state == 3 ? "paused" : "playing";
+  const char* state = PlayStateName(p.state);
   std::printf("  player %s: entry %d of %d \"%s\" at %s, %s, volume %d\n", when, p.position + 1,
               int(p.playlist.size()), Narrow(p.CurrentFile()).c_str(), Clock(p.timeMs).c_str(), state, p.volume);
 }
@@ -56,7 +49,7 @@ void demo::Restore(const std::wstring& dll) {
   std::string iniBytes;
   {
     Host host(demo::DemoPlayer());
-    for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
+    FillPlaylist(host);
     WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(USER_OPTIONS).c_str(), host.iniFile.c_str());
     std::printf("\n== first start: a player with %d entries, stopped\n", int(host.player.playlist.size()));
     if (!Start(host, dll)) return;
@@ -78,7 +71,7 @@ void demo::Restore(const std::wstring& dll) {
   {
     Host host(demo::DemoPlayer());
     host.WriteFile(host.iniFile, iniBytes);
-    for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
+    FillPlaylist(host);
     // The player reopens its own playlist where it was, stopped.
     host.player.position = 3;
     std::printf("\n== second start: the player reopens its playlist at entry 4, stopped\n");
@@ -100,7 +93,7 @@ void demo::Restore(const std::wstring& dll) {
       item.title = track.title;
       host.library.results.push_back(item);
     }
-    for (const wchar_t* file : PLAYLIST) host.player.playlist.push_back(file);
+    FillPlaylist(host);
     WritePrivateProfileStringW(L"Corvane", L"options", std::to_wstring(LOAD_OPTIONS).c_str(), host.iniFile.c_str());
     WritePrivateProfileStringW(L"Corvane", L"file_load", L"?genre = \"ambient\"", host.iniFile.c_str());
     WritePrivateProfileStringW(L"Corvane", L"use_atf", L"1", host.iniFile.c_str());
