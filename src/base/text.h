@@ -20,7 +20,8 @@ size_t FormatTemplate(wchar_t* dst, size_t capacity, const wchar_t* tmpl,
 size_t FormatTemplate(char* dst, size_t capacity, const char* tmpl,
                       const char* const* args, size_t argCount);
 
-// Decimal text of a signed 32-bit value ("%d" form). The buffer needs 12 characters.
+// Decimal text of a signed 32-bit value ("%d" form): a sign, ten digits and the terminator.
+const size_t NUMBER_CAPACITY = 12;
 void FormatDecimal(wchar_t* dst, size_t capacity, int value);
 
 // Optional leading white space, an optional sign, then digits up to the first

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "resources/resource.h"
+#include "test_seams.h"
 
 namespace {
 ServiceObject* langService;

@@ -7,7 +7,6 @@
 // Finds the language service and asks it for the localised resource module.
 void StartLanguageSupport(void);
 
-ServiceObject* LangService(void);
 HINSTANCE LangInstance(void);
 
 // Texts of the string table by id, or null. Use the result at once; never keep it.

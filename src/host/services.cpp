@@ -13,7 +13,6 @@ INT_PTR CallService(ServiceObject* object, int code, void** params, int paramCou
   return result;
 }
 
-ServiceObject* ServiceManager(void) { return serviceManager; }
 void SetServiceManager(ServiceObject* manager) { serviceManager = manager; }
 
 ServiceObject* QueryService(const GUID& guid, ServiceObject* fallback) {

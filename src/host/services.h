@@ -16,7 +16,6 @@ static_assert(sizeof(void*) == 4, "the player's objects are 32-bit");
 INT_PTR CallService(ServiceObject* object, int code, void** params, int paramCount);
 
 // The player's service manager (code 3025); null when the player has none.
-ServiceObject* ServiceManager(void);
 void SetServiceManager(ServiceObject* manager);
 
 // The interface of the service `guid`, or `fallback` when there is no service manager.

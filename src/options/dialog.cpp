@@ -8,7 +8,7 @@
 #include "load_entry.h"
 #include "resources/resource.h"
 #include "run_entry.h"
-#include "startup/hook.h"
+#include "state/run.h"
 #include "state/save.h"
 #include "state/settings.h"
 
@@ -58,7 +58,9 @@ const int classControls[] = {IDC_CLASS_NAME, IDC_CLASS_NAME_LABEL};
 // What only the periodic save does: they mean nothing at an interval of 0.
 const int periodicSaveControls[] = {IDC_SAVE_SELECTION, IDC_RESUME_AFTER_CRASH};
 
+// In the order of save_sel's values: the list's index is the setting.
 const int saveChoices[] = {IDS_SAVE_NOTHING_ELSE, IDS_SAVE_PLAYLIST, IDS_SAVE_PLAYLIST_AND_SETTINGS};
+static_assert(sizeof saveChoices / sizeof saveChoices[0] == SAVE_SEL_PLAYLIST_AND_SETTINGS + 1, "one choice a value");
 
 const WORD INTERVAL_MAXIMUM = 1800;  // seconds
 
@@ -143,6 +145,40 @@ void ShowAboutText(HWND about) {
   // The template may come from a language pack: only %s is a placeholder.
   FormatTemplate(text, ABOUT_CAPACITY, LangStringW(IDS_ABOUT), args, CountOf(args));
   SetWindowTextW(about, text);
+}
+
+// The box's state when `control` is on `page`, otherwise `bit` of OptionFlags.
+bool IsOptionChecked(HWND page, int control, DWORD bit) {
+  if (GetDlgItem(page, control)) return BoxChecked(page, control);
+  return (Settings().OptionFlags & bit) != 0;
+}
+
+// Enables and disables the controls that depend on other options.
+void UpdateOptionControls(HWND page) {
+  bool loadOnStart = IsOptionChecked(page, IDC_LOAD_ON_START, OPT_LOAD_ON_START);
+  EnableAll(page, restoreDetails, IsOptionChecked(page, IDC_RESTORE_POSITION, OPT_RESTORE_POSITION) && !loadOnStart);
+  EnableAll(page, autoplayDetails, IsOptionChecked(page, IDC_AUTOPLAY, OPT_AUTOPLAY));
+  Enable(page, IDC_RESTORE_POSITION, !AnyChecked(page, positionOverrides) && !loadOnStart);
+  EnableAll(page, loadControls, loadOnStart);
+}
+
+// Sets or clears `bit` from the box when `control` is on `page`.
+void TakeCheckBox(HWND page, int control, DWORD bit) {
+  HWND box = GetDlgItem(page, control);
+  if (!box) return;
+  DWORD& flags = Settings().OptionFlags;
+  // An indeterminate box counts as checked.
+  if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_UNCHECKED) flags |= bit;
+  else flags &= ~bit;
+}
+
+// Every check box of `page` into OptionFlags, and the list choice into save_sel.
+void TakeOptionControls(HWND page) {
+  for (const OptionBox& box : optionBoxes) TakeCheckBox(page, box.control, box.bit);
+  if (HWND list = GetDlgItem(page, IDC_SAVE_SELECTION)) {
+    // CB_ERR, -1, when nothing is chosen.
+    Settings().save_sel = int(SendMessageW(list, CB_GETCURSEL, 0, 0));
+  }
 }
 
 void InitPage(HWND page) {
@@ -244,36 +280,6 @@ void Command(HWND page, int control, int notification) {
   }
 }
 }  // namespace
-
-bool IsOptionChecked(HWND page, int control, DWORD bit) {
-  if (GetDlgItem(page, control)) return BoxChecked(page, control);
-  return (Settings().OptionFlags & bit) != 0;
-}
-
-void UpdateOptionControls(HWND page) {
-  bool loadOnStart = IsOptionChecked(page, IDC_LOAD_ON_START, OPT_LOAD_ON_START);
-  EnableAll(page, restoreDetails, IsOptionChecked(page, IDC_RESTORE_POSITION, OPT_RESTORE_POSITION) && !loadOnStart);
-  EnableAll(page, autoplayDetails, IsOptionChecked(page, IDC_AUTOPLAY, OPT_AUTOPLAY));
-  Enable(page, IDC_RESTORE_POSITION, !AnyChecked(page, positionOverrides) && !loadOnStart);
-  EnableAll(page, loadControls, loadOnStart);
-}
-
-void TakeCheckBox(HWND page, int control, DWORD bit) {
-  HWND box = GetDlgItem(page, control);
-  if (!box) return;
-  DWORD& flags = Settings().OptionFlags;
-  // An indeterminate box counts as checked.
-  if (SendMessageW(box, BM_GETCHECK, 0, 0) != BST_UNCHECKED) flags |= bit;
-  else flags &= ~bit;
-}
-
-void TakeOptionControls(HWND page) {
-  for (const OptionBox& box : optionBoxes) TakeCheckBox(page, box.control, box.bit);
-  if (HWND list = GetDlgItem(page, IDC_SAVE_SELECTION)) {
-    // CB_ERR, -1, when nothing is chosen.
-    Settings().save_sel = int(SendMessageW(list, CB_GETCURSEL, 0, 0));
-  }
-}
 
 INT_PTR CALLBACK OptionsDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {

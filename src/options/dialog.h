@@ -11,12 +11,3 @@
 // settings file here: the next save does that. Returns FALSE for every message.
 // The creation parameter is the tab's entry index: 0 "Autoplay Options", 1 "Extra Options".
 INT_PTR CALLBACK OptionsDialogProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The box's state when `control` is on `page`, otherwise `bit` of OptionFlags.
-bool IsOptionChecked(HWND page, int control, DWORD bit);
-// Enables and disables the controls that depend on other options.
-void UpdateOptionControls(HWND page);
-// Sets or clears `bit` from the box when `control` is on `page`.
-void TakeCheckBox(HWND page, int control, DWORD bit);
-// Every check box of `page` into OptionFlags, and the list choice into save_sel.
-void TakeOptionControls(HWND page);

@@ -14,6 +14,7 @@
 #include "startup/message.h"
 #include "startup/sequence.h"
 #include "state/resume.h"
+#include "state/run.h"
 #include "state/save.h"
 #include "state/settings.h"
 
@@ -42,6 +43,7 @@ void LocaliseDescription(void) {
 // True when the start was posted: the hook then starts the timer after it.
 bool StartAutoplay(void) {
   if (HasOption(OPT_DELAY_AUTOPLAY) && QueueDelayedStart()) return true;
+  ReportRunEvent(RUN_START_RAN);
   RunStartupSequence();
   // Without a message of its own the plug-in cannot post the repeated seek.
   if (HasStartupMessage() && IsCurrentEntryWma()) PostHost(StartupMessage(), STARTUP_REPEAT_SEEK);
@@ -81,9 +83,7 @@ int PluginInit(void) {
 void PluginConfig(void) { OpenOptionsPrefs(); }
 
 void PluginQuit(void) {
-  // Quit is the player's last call: a tick after FreeLibrary would run unloaded
-  // code, whether or not a close-type message came first.
-  EndSaveTimer();
+  QuitRun();
   RemoveMainWindowHook();
   RemoveOptionsPage();
 }

@@ -5,31 +5,26 @@
 #include "host/requests.h"
 #include "message.h"
 #include "sequence.h"
-#include "state/resume.h"
+#include "state/run.h"
 #include "state/save.h"
 #include "state/settings.h"
 
 namespace {
 WNDPROC savedHostProc;
 bool hookInstalled;
-HWND openOptionsPage;
-// The delayed start is posted and has not run: the player's state is still its
-// own start-up state, not the one the settings hold.
-bool delayedStartPending;
-// The close path has run: the final save is made and the timer ended.
-bool runEnded;
 
 void PostStartupStep(HWND window, WPARAM step) { PostMessageW(window, WM_USER, step, StartupMessage()); }
 
 void RunDelayedStart(HWND window) {
-  delayedStartPending = false;
+  ReportRunEvent(RUN_START_RAN);
   RunStartupSequence();
   StartSaveTimer();
   if (IsCurrentEntryWma()) PostStartupStep(window, STARTUP_REPEAT_SEEK);
 }
 
 // Some decoders ignore the first seek of a ".wma" entry. The length is read
-// afresh: the startup sequence's own reasoning does not limit this one.
+// afresh: the startup sequence's own reasoning does not limit this one. The
+// step after the last is posted too, and nothing answers it.
 void RepeatSeek(HWND window, WPARAM step) {
   const SettingsRecord& s = Settings();
   if (SavedTimeApplies(int(AskHost(HC_GET_LIST_LENGTH, 0)))) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
@@ -39,32 +34,6 @@ void RepeatSeek(HWND window, WPARAM step) {
   if (s.wma_hack > 0) Sleep(DWORD(s.wma_hack));
 }
 
-// Before the delayed start has run, a capture would take the player's own
-// start-up state (stopped, time 0) over the saved one.
-void SaveAsTheCloseWould(bool restart, bool final) {
-  if (delayedStartPending) SaveLoadedState(final);
-  else SaveState(!HasOption(OPT_ONLY_ON_RESTART) || restart, final);
-}
-
-void ClosePath(bool restart) {
-  runEnded = true;
-  EndSaveTimer();
-  // The page takes its controls into the settings while it is destroyed, so they
-  // are part of the save below.
-  if (openOptionsPage && IsWindow(openOptionsPage)) {
-    DestroyWindow(openOptionsPage);
-    openOptionsPage = nullptr;
-  }
-  SaveAsTheCloseWould(restart, true);
-  ClearLiveRecord();
-}
-
-// Windows asked to end the session and then did not: the run goes on, so the
-// state is saved and nothing is ended (timer, open page and latch stay).
-void SessionNotEnding(void) {
-  if (!runEnded) SaveAsTheCloseWould(false, false);
-}
-
 // With shuffle on the player starts a random entry on its start-of-list command.
 void ForceFirstEntry(void) {
   if (HasOption(OPT_FORCE_FIRST_TRACK) && AskHost(HC_GET_SHUFFLE, 0) != 0) {
@@ -72,8 +41,9 @@ void ForceFirstEntry(void) {
     SendCommand(HostWindow(), CMD_PLAY);
   }
 }
-}  // namespace
 
+// Every message is passed on; the close-type ones go to the run first, so that
+// its save is made before the player tears down.
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_USER:
@@ -101,6 +71,8 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
   return result;
 }
 
+}  // namespace
+
 void InstallMainWindowHook(void) {
   savedHostProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(HostWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MainWindowHook)));
@@ -124,9 +96,6 @@ void RemoveMainWindowHook(void) {
 bool QueueDelayedStart(void) {
   if (!HasStartupMessage()) return false;
   PostHost(StartupMessage(), STARTUP_RUN_DELAYED);
-  delayedStartPending = true;
+  ReportRunEvent(RUN_START_POSTED);
   return true;
 }
-
-HWND OpenOptionsPage(void) { return openOptionsPage; }
-void SetOpenOptionsPage(HWND page) { openOptionsPage = page; }

@@ -1,10 +1,8 @@
 // The plug-in's procedure in front of the player's main window: the delayed
-// start, the repeated seek for ".wma" entries, the save at close and restart, and
-// the start-of-list override. Every message is passed on unchanged.
+// start, the repeated seek for ".wma" entries, the start-of-list override, and
+// the close-type messages handed to the run. Every message is passed on unchanged.
 #pragma once
 #include <windows.h>
-
-LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void InstallMainWindowHook(void);
 // Posts the delayed start to the player's main window; false, with nothing
@@ -15,7 +13,3 @@ bool QueueDelayedStart(void);
 // kept loaded for the rest of the process so that its chain never calls into
 // unloaded code.
 void RemoveMainWindowHook(void);
-
-// The options tab page now open, or null; the close path destroys it before saving.
-HWND OpenOptionsPage(void);
-void SetOpenOptionsPage(HWND page);

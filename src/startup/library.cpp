@@ -13,8 +13,8 @@
 namespace {
 HWND libraryWindow;
 int libraryLookupCode;
-}  // namespace
 
+// The library's window, cached while it exists; null or stale without a library.
 HWND FindLibraryWindow(void) {
   if (libraryWindow && IsWindow(libraryWindow)) return libraryWindow;
   if (libraryLookupCode < FIRST_REGISTERED_CODE) {
@@ -37,6 +37,8 @@ HWND FindLibraryWindow(void) {
   }
   return libraryWindow;
 }
+
+}  // namespace
 
 void RunLibraryQuery(const wchar_t* text) {
   LibraryQuery query = {text + 1, 0, nullptr, 0, 0};

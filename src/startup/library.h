@@ -3,9 +3,6 @@
 #pragma once
 #include <windows.h>
 
-// The library's window, cached while it exists; null or stale without a library.
-HWND FindLibraryWindow(void);
-
 // Runs the query after the leading "?" of `text` and adds every result to the
 // playlist in order; the results are always released.
 void RunLibraryQuery(const wchar_t* text);

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 // StartupMessage steps (wParam of the plug-in's own message).
-enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1, STARTUP_CHAIN_END = 2 };
+enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1 };
 
 // Asks the player for the code of the name "corvane".
 void RegisterStartupMessage(void);

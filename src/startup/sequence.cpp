@@ -21,19 +21,20 @@ void PickRandomEntry(void) {
   if (shuffleForced) AskHost(HC_SET_SHUFFLE, 0);
   Settings().SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
 }
+
+// Pauses when autoplay starts paused and the player is not paused already.
+void ApplyStartPaused(void) {
+  if (HasOption(OPT_AUTOPLAY) && HasOption(OPT_START_PAUSED) &&
+      AskHost(HC_GET_PLAY_STATE, 0) != PLAY_STATE_PAUSED) {
+    SendCommand(HostWindow(), CMD_PAUSE);
+  }
+}
 }  // namespace
 
 bool SavedTimeApplies(int length) {
   const SettingsRecord& s = Settings();
   return HasOption(OPT_RESTORE_POSITION) && length != 0 && !HasOption(OPT_RANDOM_FILE) &&
          !HasOption(OPT_START_OF_LIST) && (!HasOption(OPT_CHECK_LENGTH) || length == s.SavedState.length);
-}
-
-void ApplyStartPaused(void) {
-  if (HasOption(OPT_AUTOPLAY) && HasOption(OPT_START_PAUSED) &&
-      AskHost(HC_GET_PLAY_STATE, 0) != PLAY_STATE_PAUSED) {
-    SendCommand(HostWindow(), CMD_PAUSE);
-  }
 }
 
 void RunStartupSequence(void) {

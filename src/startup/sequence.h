@@ -9,7 +9,5 @@ void RunStartupSequence(void);
 // same entry choice (neither random nor first) and, when asked for, the same
 // length, `length` being the list's length now.
 bool SavedTimeApplies(int length);
-// Pauses when autoplay starts paused and the player is not paused already.
-void ApplyStartPaused(void);
 // True when the player's current entry is a ".wma" file (any letter case).
 bool IsCurrentEntryWma(void);

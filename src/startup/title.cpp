@@ -8,7 +8,6 @@
 namespace {
 wchar_t titleBuffer[TITLE_BUFFER_CAPACITY];
 
-const size_t NUMBER_CAPACITY = 12;
 struct NumberTag {
   const wchar_t* name;
   int LibraryItemFields::*field;

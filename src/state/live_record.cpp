@@ -4,7 +4,6 @@
 
 namespace {
 const int FIELD_COUNT = 5;
-const size_t NUMBER_CAPACITY = 12;
 
 // FNV-1a over the four numbers: a text cut anywhere, or a digit changed, no
 // longer matches its check.

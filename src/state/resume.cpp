@@ -3,7 +3,9 @@
 #include "base/host_codes.h"
 #include "host/requests.h"
 #include "live_record.h"
+#include "run.h"
 #include "settings.h"
+#include "state_bits.h"
 
 namespace {
 // Older versions ignore both keys.
@@ -21,7 +23,10 @@ const wchar_t MISSING[] = L"\n";
 
 LiveRecord lastKept;
 bool keptThisRun;
+// What the file holds, not where the run stands: the run's end (ClearLiveRecord)
+// and the removal of the section (SavingEnabled) come from the run.
 LiveRecord resumedFrom;
+// The resumed_from key holds a record this run has read or written.
 bool guarding;
 // One of the two keys is in the file, from this run or an earlier one.
 bool keysInFile;
@@ -61,8 +66,7 @@ void UseRecord(const LiveRecord& live) {
   if (!HasOption(OPT_RESTORE_POSITION)) return;
   s.SavedState.time_pos = live.time_pos;
   s.SavedState.length = live.length;
-  if (HasOption(OPT_RESTORE_PAUSED) && live.state == PLAY_STATE_PAUSED) s.OptionFlags |= OPT_WAS_PAUSED;
-  if (HasOption(OPT_PLAY_IF_NOT_STOPPED) && live.state == PLAY_STATE_STOPPED) s.OptionFlags |= OPT_WAS_STOPPED;
+  CaptureStateBits([&live] { return LRESULT(live.state); });
 }
 }  // namespace
 

@@ -3,16 +3,14 @@
 #include "base/host_codes.h"
 #include "host/requests.h"
 #include "resume.h"
+#include "run.h"
 #include "settings.h"
+#include "state_bits.h"
+#include "test_seams.h"
 
 namespace {
-bool finalSaveDone;
 UINT_PTR saveTimer;
 bool saveTimerBusy;
-// Set by the end of the run (close path or quit): a delayed start or the options
-// page arriving later must not start ticks whose markers would overwrite the
-// final save, or whose routine outlives the module.
-bool saveTimerEnded;
 
 const DWORD STATE_BITS = OPT_WAS_PAUSED | OPT_WAS_STOPPED;
 
@@ -23,20 +21,12 @@ void CaptureState(SettingsRecord& s) {
   if (HasOption(OPT_RESTORE_POSITION)) {
     s.SavedState.time_pos = int(AskHost(HC_GET_PLAY_TIME, 0));
     s.SavedState.length = int(AskHost(HC_GET_LIST_LENGTH, 0));
-    // A capture only ever sets the state bits; the startup sequence clears them.
-    if (HasOption(OPT_RESTORE_PAUSED) && AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_PAUSED) {
-      s.OptionFlags |= OPT_WAS_PAUSED;
-    }
-    if (HasOption(OPT_PLAY_IF_NOT_STOPPED) && AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) {
-      s.OptionFlags |= OPT_WAS_STOPPED;
-    }
+    CaptureStateBits([] { return AskHost(HC_GET_PLAY_STATE, 0); });
   }
   // Without OPT_ONLY_ON_RESTART the next start takes the player's own position.
   s.SavedState.track = HasOption(OPT_ONLY_ON_RESTART) ? int(AskHost(HC_GET_LIST_POSITION, 0)) : OWN_POSITION_TRACK;
 }
-}  // namespace
 
-namespace {
 void WriteState(int timePos, int track) {
   const SettingsRecord& s = Settings();
   const wchar_t* file = SettingsFile();
@@ -53,7 +43,7 @@ void WriteState(int timePos, int track) {
 
 void SaveState(bool capture, bool final) {
   if (!SavingEnabled()) return;
-  if (final && finalSaveDone) return;
+  if (final && FinalSaveMade()) return;
   SettingsRecord& s = Settings();
   // A save that ends nothing writes the player's state of its moment and leaves
   // the bits as they were: paused at a tick or at a cancelled end of session,
@@ -63,15 +53,15 @@ void SaveState(bool capture, bool final) {
   WriteState(capture ? s.SavedState.time_pos : NOT_CAPTURED_TIME,
              capture ? s.SavedState.track : NOT_CAPTURED_TRACK);
   if (!final) s.OptionFlags = (s.OptionFlags & ~STATE_BITS) | bitsBefore;
-  if (final) finalSaveDone = true;
+  if (final) ReportRunEvent(RUN_FINAL_SAVE_MADE);
 }
 
 void SaveLoadedState(bool final) {
   if (!SavingEnabled()) return;
-  if (final && finalSaveDone) return;
+  if (final && FinalSaveMade()) return;
   const SettingsRecord& s = Settings();
   WriteState(s.SavedState.time_pos, s.SavedState.track);
-  if (final) finalSaveDone = true;
+  if (final) ReportRunEvent(RUN_FINAL_SAVE_MADE);
 }
 
 UINT SaveTimerPeriod(int interval) {
@@ -86,7 +76,7 @@ UINT SaveTimerPeriod(int interval) {
 UINT_PTR SaveTimer(void) { return saveTimer; }
 
 void StartSaveTimer(void) {
-  if (saveTimer || saveTimerEnded) return;
+  if (saveTimer || !SaveTimerMayRun()) return;
   UINT period = SaveTimerPeriod(Settings().interval);
   if (!period) return;
   saveTimer = SetTimer(nullptr, 0, period, OnSaveTimer);
@@ -95,11 +85,6 @@ void StartSaveTimer(void) {
 void StopSaveTimer(void) {
   if (saveTimer) KillTimer(nullptr, saveTimer);
   saveTimer = 0;
-}
-
-void EndSaveTimer(void) {
-  StopSaveTimer();
-  saveTimerEnded = true;
 }
 
 void RestartSaveTimer(void) {
@@ -119,7 +104,7 @@ void CALLBACK OnSaveTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (!HasOption(OPT_ONLY_ON_RESTART)) RecordLiveState();
   // The player's own saves are asked for even after the section was removed.
   int sel = Settings().save_sel;
-  if (sel == 1) AskHost(HC_SAVE_PLAYLIST, HOST_SAVE_ARGUMENT);
-  else if (sel != 0) AskHost(HC_SAVE_PLAYLIST_AND_SETTINGS, HOST_SAVE_ARGUMENT);
+  if (sel == SAVE_SEL_PLAYLIST) AskHost(HC_SAVE_PLAYLIST, HOST_SAVE_ARGUMENT);
+  else if (sel != SAVE_SEL_NOTHING_ELSE) AskHost(HC_SAVE_PLAYLIST_AND_SETTINGS, HOST_SAVE_ARGUMENT);
   saveTimerBusy = false;
 }

@@ -3,25 +3,23 @@
 #include <windows.h>
 
 // The one writer of the saved state. `capture` takes the live values from the
-// player first; without it the file receives the not-captured markers (-1 time,
-// -2 track) and memory keeps its values. A `final` save is done once per run.
-// Nothing is written once RemoveSettings has turned saving off.
+// player first; without it the file receives the not-captured markers
+// (NOT_CAPTURED_TIME, NOT_CAPTURED_TRACK) and memory keeps its values. A `final`
+// save is made once per run and moves the run to its end. Nothing is written
+// once RemoveSettings has turned saving off.
 void SaveState(bool capture, bool final);
 // Writes the settings as loaded, time and track included, so that a run that
 // ends before its restore has run hands the saved state on unchanged.
 void SaveLoadedState(bool final);
 
 // The periodic save: a window-less timer of the calling thread, so the ticks
-// arrive through that thread's message loop. An interval of 0 or less runs none.
+// arrive through that thread's message loop. An interval of 0 or less runs none,
+// and neither does a run whose timer has ended.
 void StartSaveTimer(void);
 void RestartSaveTimer(void);
 void StopSaveTimer(void);
-// Stops the timer for the rest of the run: no later start or restart runs one.
-void EndSaveTimer(void);
 void CALLBACK OnSaveTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
 
-// The running timer's identifier, chosen by the system; 0 when none runs.
-UINT_PTR SaveTimer(void);
 // Milliseconds between ticks for an interval in seconds, inside the range the
 // platform's timers accept; 0 for an interval that runs no timer.
 UINT SaveTimerPeriod(int interval);

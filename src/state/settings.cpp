@@ -7,11 +7,11 @@
 #include "base/module.h"
 #include "base/text.h"
 #include "host/requests.h"
+#include "run.h"
 
 namespace {
-SettingsRecord settings = {OPTIONS_DEFAULT, {-1, -1, -1}, 0, 0, {0}, {0}, 250, 0};
+SettingsRecord settings = SETTINGS_DEFAULT;
 wchar_t settingsFile[SETTINGS_FILE_CAPACITY];
-bool savingEnabled = true;
 
 const size_t NUMBER_TEXT_CAPACITY = 520;
 
@@ -19,17 +19,20 @@ const size_t NUMBER_TEXT_CAPACITY = 520;
 // one makes them write files of garbage names in the current folder. No path
 // (the empty text) means no settings file: nothing is read or written.
 bool Usable(const wchar_t* file) { return file && file[0]; }
-const size_t PRIVATE_FILE_SUFFIX_LENGTH = 12;  // "\\corvane.ini"
+const wchar_t PRIVATE_FILE_TEMPLATE[] = L"%s\\corvane.ini";
+const size_t PLACEHOLDER_LENGTH = 2;  // "%s"
+// What the template adds to the directory.
+const size_t PRIVATE_FILE_SUFFIX_LENGTH = sizeof PRIVATE_FILE_TEMPLATE / sizeof PRIVATE_FILE_TEMPLATE[0] - 1 -
+                                          PLACEHOLDER_LENGTH;
 }  // namespace
 
 SettingsRecord& Settings(void) { return settings; }
 const wchar_t* SettingsFile(void) { return settingsFile; }
-bool SavingEnabled(void) { return savingEnabled; }
 
 void ChooseSettingsFile(void) {
   const wchar_t* directory = GetIniDirectory(HostWindow());
   const wchar_t* args[] = {directory};
-  size_t written = FormatTemplate(settingsFile, SETTINGS_FILE_CAPACITY, L"%s\\corvane.ini", args, 1);
+  size_t written = FormatTemplate(settingsFile, SETTINGS_FILE_CAPACITY, PRIVATE_FILE_TEMPLATE, args, 1);
   // A cut path names something else, possibly the INI directory itself, which
   // exists; it counts as no private file, and so does an empty directory, which
   // would make the path the root of the current drive. The private file is used
@@ -47,7 +50,7 @@ void LoadSettings(void) {
   ReadSettingNumber(file, L"options", options);
   settings.OptionFlags = DWORD(options);
   ReadSettingNumber(file, L"length", settings.SavedState.length);
-  if (settings.SavedState.length == -1) settings.SavedState.length = int(AskHost(HC_GET_LIST_LENGTH, 0));
+  if (settings.SavedState.length == OWN_LIST_LENGTH) settings.SavedState.length = int(AskHost(HC_GET_LIST_LENGTH, 0));
   ReadSettingNumber(file, L"time_pos", settings.SavedState.time_pos);
   ReadSettingNumber(file, L"track", settings.SavedState.track);
   if (settings.SavedState.track == OWN_POSITION_TRACK) {
@@ -111,11 +114,11 @@ void CurrentTabSetting(HWND, int message, WPARAM wParam, LPARAM lParam, int) {
   } else if (wParam == 1) {
     // The framework makes this write as it tears down at quit: after
     // RemoveSettings it would put the section back.
-    if (savingEnabled) WriteSettingNumber(settingsFile, L"wa_cur_page", int(lParam));
+    if (SavingEnabled()) WriteSettingNumber(settingsFile, L"wa_cur_page", int(lParam));
   }
 }
 
 void RemoveSettings(void) {
   if (Usable(settingsFile)) WritePrivateProfileStringW(SETTINGS_SECTION, nullptr, nullptr, settingsFile);
-  savingEnabled = false;
+  ReportRunEvent(RUN_SETTINGS_REMOVED);
 }

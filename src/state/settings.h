@@ -47,18 +47,35 @@ const int NOT_CAPTURED_TIME = -1;
 const int NOT_CAPTURED_TRACK = -2;
 // The next start takes the player's own position; loading replaces it by that.
 const int OWN_POSITION_TRACK = -1;
+// The length of the player's list at load stands in; loading replaces it by that.
+const int OWN_LIST_LENGTH = -1;
+
+// save_sel: what the periodic save asks the player to save of its own, in the
+// order of the options page's list.
+enum SaveSelection {
+  SAVE_SEL_NOTHING_ELSE = 0,
+  SAVE_SEL_PLAYLIST = 1,
+  // Any other value, the list's "nothing chosen" (-1) included, asks for this.
+  SAVE_SEL_PLAYLIST_AND_SETTINGS = 2,
+};
 
 // In-memory settings, named after their keys.
 struct SettingsRecord {
   DWORD OptionFlags;
   SavedStateRecord SavedState;
   int interval;  // seconds between periodic saves; 0 none
-  int save_sel;  // 0 nothing, 1 the player's playlist, other: playlist and settings
+  int save_sel;  // a SaveSelection
   wchar_t reg_class[REG_CLASS_CAPACITY];
   wchar_t file_load[FILE_LOAD_CAPACITY];
   int wma_hack;  // milliseconds; read, never written
   int use_atf;   // read, never written
 };
+
+// The wait after the repeated seek of a ".wma" entry, in milliseconds.
+const int WMA_HACK_DEFAULT_MS = 250;
+// A freshly loaded module's settings, before the file is read.
+const SettingsRecord SETTINGS_DEFAULT = {OPTIONS_DEFAULT, {NOT_CAPTURED_TIME, OWN_POSITION_TRACK, OWN_LIST_LENGTH},
+                                         0, SAVE_SEL_NOTHING_ELSE, {0}, {0}, WMA_HACK_DEFAULT_MS, 0};
 
 SettingsRecord& Settings(void);
 inline bool HasOption(DWORD bit) { return (Settings().OptionFlags & bit) != 0; }
@@ -85,4 +102,3 @@ void CurrentTabSetting(HWND window, int message, WPARAM wParam, LPARAM lParam, i
 
 // Deletes the section and stops every later write of it for this run.
 void RemoveSettings(void);
-bool SavingEnabled(void);

@@ -6,6 +6,7 @@
 #include "base/module.h"
 #include "host/lang.h"
 #include "host/services.h"
+#include "host/test_seams.h"
 #include "plugin/descriptor.h"
 #include "resources/resource.h"
 #include "simhost.h"

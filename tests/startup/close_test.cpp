@@ -10,7 +10,9 @@
 #include "plugin/descriptor.h"
 #include "simhost.h"
 #include "startup/hook.h"
+#include "state/run.h"
 #include "state/settings.h"
+#include "state/test_seams.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ namespace fixture {
 // The in-memory settings of a freshly loaded module.
 inline void ResetSettings() {
   SettingsRecord& s = Settings();
-  s = SettingsRecord{OPTIONS_DEFAULT, {-1, -1, -1}, 0, 0, {0}, {0}, 250, 0};
+  s = SETTINGS_DEFAULT;
 }
 
 struct LinkedPlugin {

@@ -1,0 +1,84 @@
+#include "run.h"
+
+#include "resume.h"
+#include "save.h"
+#include "settings.h"
+#include "test_seams.h"
+
+namespace {
+struct RunState {
+  RunPhase phase;
+  HWND optionsPage;
+};
+RunState run = {RUN_LOADED, nullptr};
+
+const int RUN_PHASE_COUNT = RUN_REMOVED_ENDED + 1;
+const int RUN_EVENT_COUNT = RUN_SETTINGS_REMOVED + 1;
+
+// Every order of the player's calls, row by row: the phase after each event.
+// Init posts the start or runs it; a close (or restart, or the end of the
+// session) ends the timer and then saves; a quit ends the timer only; a crash is
+// no event: the phase dies with the process, and the next start finds what the
+// last tick left. The uninstall's removal holds whatever comes after it.
+const RunPhase NEXT_PHASE[RUN_PHASE_COUNT][RUN_EVENT_COUNT] = {
+    //                  start posted       start ran          timer ended        final save made    settings removed
+    /* loaded */        {RUN_START_PENDING, RUN_RUNNING,       RUN_ENDING,        RUN_ENDED,         RUN_REMOVED},
+    /* start pending */ {RUN_START_PENDING, RUN_RUNNING,       RUN_ENDING,        RUN_ENDED,         RUN_REMOVED},
+    /* running */       {RUN_RUNNING,       RUN_RUNNING,       RUN_ENDING,        RUN_ENDED,         RUN_REMOVED},
+    /* ending */        {RUN_ENDING,        RUN_ENDING,        RUN_ENDING,        RUN_ENDED,         RUN_REMOVED_ENDED},
+    /* ended */         {RUN_ENDED,         RUN_ENDED,         RUN_ENDED,         RUN_ENDED,         RUN_REMOVED_ENDED},
+    /* removed */       {RUN_REMOVED,       RUN_REMOVED,       RUN_REMOVED_ENDED, RUN_REMOVED,       RUN_REMOVED},
+    /* removed, ended */{RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED},
+};
+
+// Before the delayed start has run, a capture would take the player's own
+// start-up state (stopped, time 0) over the saved one.
+void SaveAsTheCloseWould(bool startPending, bool restart, bool final) {
+  if (startPending) SaveLoadedState(final);
+  else SaveState(!HasOption(OPT_ONLY_ON_RESTART) || restart, final);
+}
+}  // namespace
+
+RunPhase NextRunPhase(RunPhase phase, RunEvent event) {
+  if (unsigned(phase) >= unsigned(RUN_PHASE_COUNT) || unsigned(event) >= unsigned(RUN_EVENT_COUNT)) return phase;
+  return NEXT_PHASE[phase][event];
+}
+
+void ReportRunEvent(RunEvent event) { run.phase = NextRunPhase(run.phase, event); }
+
+bool SavingEnabled(void) { return run.phase != RUN_REMOVED && run.phase != RUN_REMOVED_ENDED; }
+bool FinalSaveMade(void) { return run.phase == RUN_ENDED; }
+bool SaveTimerMayRun(void) { return run.phase <= RUN_RUNNING || run.phase == RUN_REMOVED; }
+bool StartPending(void) { return run.phase == RUN_START_PENDING; }
+
+void ClosePath(bool restart) {
+  const bool startPending = StartPending();
+  // Ended first: a delayed start or the options page arriving later must not
+  // start ticks whose markers would overwrite the final save, or whose routine
+  // outlives the module.
+  StopSaveTimer();
+  ReportRunEvent(RUN_TIMER_ENDED);
+  // The page takes its controls into the settings while it is destroyed, so they
+  // are part of the save below.
+  if (run.optionsPage && IsWindow(run.optionsPage)) {
+    DestroyWindow(run.optionsPage);
+    run.optionsPage = nullptr;
+  }
+  SaveAsTheCloseWould(startPending, restart, true);
+  ClearLiveRecord();
+}
+
+void SessionNotEnding(void) {
+  if (!FinalSaveMade()) SaveAsTheCloseWould(StartPending(), false, false);
+}
+
+void QuitRun(void) {
+  StopSaveTimer();
+  ReportRunEvent(RUN_TIMER_ENDED);
+}
+
+void SetOpenOptionsPage(HWND page) { run.optionsPage = page; }
+
+HWND OpenOptionsPage(void) { return run.optionsPage; }
+RunPhase CurrentRunPhase(void) { return run.phase; }
+void ResetRun(void) { run = RunState{RUN_LOADED, nullptr}; }
