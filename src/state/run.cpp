@@ -16,10 +16,13 @@ const int RUN_PHASE_COUNT = RUN_REMOVED_ENDED + 1;
 const int RUN_EVENT_COUNT = RUN_SETTINGS_REMOVED + 1;
 
 // Every order of the player's calls, row by row: the phase after each event.
-// Init posts the start or runs it; a close (or restart, or the end of the
-// session) ends the timer and then saves; a quit ends the timer only; a crash is
+// Initialisation posts the start (OPT_DELAY_AUTOPLAY) or runs it. WM_CLOSE,
+// WM_ENDSESSION with a non-zero wParam, HC_RESTART and HC_RESTART_SAFE_MODE take
+// the close path: the timer ends, then the final save is made. WM_ENDSESSION
+// with wParam 0 moves nothing. The quit ends the timer only, so a close after it
+// still saves. The uninstall's removal holds whatever comes after it. A crash is
 // no event: the phase dies with the process, and the next start finds what the
-// last tick left. The uninstall's removal holds whatever comes after it.
+// last tick left (see resume.h).
 const RunPhase NEXT_PHASE[RUN_PHASE_COUNT][RUN_EVENT_COUNT] = {
     //                  start posted       start ran          timer ended        final save made    settings removed
     /* loaded */        {RUN_START_PENDING, RUN_RUNNING,       RUN_ENDING,        RUN_ENDED,         RUN_REMOVED},
@@ -31,6 +34,8 @@ const RunPhase NEXT_PHASE[RUN_PHASE_COUNT][RUN_EVENT_COUNT] = {
     /* removed, ended */{RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED},
 };
 
+bool StartPending(void) { return run.phase == RUN_START_PENDING; }
+
 // Before the delayed start has run, a capture would take the player's own
 // start-up state (stopped, time 0) over the saved one.
 void SaveAsTheCloseWould(bool startPending, bool restart, bool final) {
@@ -39,17 +44,14 @@ void SaveAsTheCloseWould(bool startPending, bool restart, bool final) {
 }
 }  // namespace
 
-RunPhase NextRunPhase(RunPhase phase, RunEvent event) {
-  if (unsigned(phase) >= unsigned(RUN_PHASE_COUNT) || unsigned(event) >= unsigned(RUN_EVENT_COUNT)) return phase;
-  return NEXT_PHASE[phase][event];
-}
-
-void ReportRunEvent(RunEvent event) { run.phase = NextRunPhase(run.phase, event); }
+void ReportRunEvent(RunEvent event) { run.phase = NEXT_PHASE[run.phase][event]; }
 
 bool SavingEnabled(void) { return run.phase != RUN_REMOVED && run.phase != RUN_REMOVED_ENDED; }
 bool FinalSaveMade(void) { return run.phase == RUN_ENDED; }
-bool SaveTimerMayRun(void) { return run.phase <= RUN_RUNNING || run.phase == RUN_REMOVED; }
-bool StartPending(void) { return run.phase == RUN_START_PENDING; }
+bool SaveTimerMayRun(void) {
+  return run.phase == RUN_LOADED || run.phase == RUN_START_PENDING || run.phase == RUN_RUNNING ||
+         run.phase == RUN_REMOVED;
+}
 
 void ClosePath(bool restart) {
   const bool startPending = StartPending();

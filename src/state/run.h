@@ -27,15 +27,13 @@ enum RunEvent {
   RUN_SETTINGS_REMOVED,   // the uninstall removed the section
 };
 
-// The phase an event leads to; the one table of the run's orders.
-RunPhase NextRunPhase(RunPhase phase, RunEvent event);
+// Moves the phase by the one table of the run's orders (run.cpp).
 void ReportRunEvent(RunEvent event);
 
 // Readings of the phase.
 bool SavingEnabled(void);
 bool FinalSaveMade(void);
 bool SaveTimerMayRun(void);
-bool StartPending(void);
 
 // The close path: WM_CLOSE, WM_ENDSESSION with a non-zero wParam, and both
 // restart requests (`restart` true). Ends the timer, destroys the open options
