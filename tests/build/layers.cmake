@@ -8,7 +8,7 @@ set(allowed_prefs base)
 set(allowed_host base resources)
 set(allowed_state base host resources)
 set(allowed_startup base host state resources)
-set(allowed_options base host state startup prefs resources)
+set(allowed_options base host state prefs resources)
 set(allowed_plugin base host state startup options prefs resources)
 
 set(faults "")
