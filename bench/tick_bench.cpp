@@ -10,6 +10,7 @@
 #include "linked.h"
 #include "state/resume.h"
 #include "state/save.h"
+#include "state/test_seams.h"
 
 using namespace fixture;
 

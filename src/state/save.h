@@ -18,8 +18,3 @@ void SaveLoadedState(bool final);
 void StartSaveTimer(void);
 void RestartSaveTimer(void);
 void StopSaveTimer(void);
-void CALLBACK OnSaveTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
-
-// Milliseconds between ticks for an interval in seconds, inside the range the
-// platform's timers accept; 0 for an interval that runs no timer.
-UINT SaveTimerPeriod(int interval);

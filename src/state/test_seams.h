@@ -7,6 +7,11 @@
 
 // The running periodic save's timer, chosen by the system; 0 when none runs.
 UINT_PTR SaveTimer(void);
+// The periodic save's routine, as each tick calls it.
+void CALLBACK OnSaveTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
+// Milliseconds between ticks for an interval in seconds, inside the range the
+// platform's timers accept; 0 for an interval that runs no timer.
+UINT SaveTimerPeriod(int interval);
 // The options page the close path would destroy.
 HWND OpenOptionsPage(void);
 RunPhase CurrentRunPhase(void);

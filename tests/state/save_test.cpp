@@ -6,6 +6,7 @@
 #include "linked.h"
 #include "player_tap.h"
 #include "state/save.h"
+#include "state/test_seams.h"
 
 using namespace fixture;
 
