@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pointer.h"
 #include "text.h"
 
 namespace {
@@ -27,7 +28,7 @@ int NarrowPrefixThatFits(const wchar_t* text, int length, int room) {
 
 const char* ToNarrow(const wchar_t* text) {
   narrowBuffer[0] = 0;
-  if (reinterpret_cast<ULONG_PTR>(text) <= 0x10000 || !text[0]) return narrowBuffer;
+  if (!IsPointer(reinterpret_cast<ULONG_PTR>(text)) || !text[0]) return narrowBuffer;
   int n = WideCharToMultiByte(CP_ACP, 0, text, -1, narrowBuffer, CONVERSION_CAPACITY, nullptr, nullptr);
   if (n == 0) {
     // Too long for the buffer (a conversion that does not fit fails as a whole):

@@ -49,7 +49,8 @@ void ApplyTabTexture(HWND window);
 // and holds the tab control.
 bool IsPrefsPageShown(const PrefsFramework* table, int page);
 
-// The host version this module registered its pages with (-1 before the first).
+// The host version this module registered its pages with (HOST_VERSION_UNKNOWN
+// before the first).
 DWORD RegisteredHostVersion(void);
 void NoteRegisteredHostVersion(DWORD version);
 
