@@ -3,7 +3,7 @@
 // and cut when it does not fit. A capacity of 0 writes nothing.
 //
 // Every cut, here and in the code-page conversions, is made by WholeCharacters:
-// a cut text never ends on half a character, the first unit of a surrogate pair
+// a cut text never ends on half a character: the first unit of a surrogate pair
 // without its second or a lead byte of the ANSI code page without its trail byte.
 #pragma once
 #include <stddef.h>
