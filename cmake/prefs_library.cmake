@@ -15,14 +15,17 @@ set(CORVANE_CODE_OPTIONS
   -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -ffunction-sections -Wall -Wextra -Werror=return-type)
 
+# How every file of the plug-in's code reads the Windows headers.
+set(CORVANE_COMPILE_DEFINITIONS
+  UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)
+
 # The floor: text, conversions, the player's version and INI paths, the module's
 # window, instance and lifetime. It knows no subsystem.
 if(NOT TARGET corvane_base)
   file(GLOB CORVANE_BASE_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/base/*.cpp)
   add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
   target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)
-  target_compile_definitions(corvane_base PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
-                                                 _WIN32_IE=0x0600)
+  target_compile_definitions(corvane_base PUBLIC ${CORVANE_COMPILE_DEFINITIONS})
   target_compile_features(corvane_base PUBLIC cxx_std_17)
   target_compile_options(corvane_base PRIVATE ${CORVANE_CODE_OPTIONS})
 endif()

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "pointer.h"
 #include "text.h"
 
 namespace {
@@ -10,7 +11,7 @@ wchar_t wideBuffer[CONVERSION_CAPACITY];
 
 // The number of leading UTF-16 units of `text` whose conversion fits in `room`
 // bytes. A prefix converts to no fewer bytes than a shorter one, so the longest
-// fitting one is found by bisection; a surrogate pair is never split.
+// fitting one is found by bisection, then cut back to whole characters.
 int NarrowPrefixThatFits(const wchar_t* text, int length, int room) {
   int fits = 0;
   int tooLong = length + 1;
@@ -20,26 +21,14 @@ int NarrowPrefixThatFits(const wchar_t* text, int length, int room) {
     if (bytes > 0 && bytes <= room) fits = mid;
     else tooLong = mid;
   }
-  if (fits > 0 && fits < length && IsHighSurrogate(text[fits - 1])) --fits;
-  return fits;
-}
-
-// The number of leading bytes of `text` that end on a character boundary and
-// number at most `room`: a double-byte character is never split.
-int WidePrefixThatFits(const char* text, int room) {
-  const char* end = text;
-  for (;;) {
-    const char* next = CharNextA(end);
-    if (next == end || next - text > room) break;
-    end = next;
-  }
-  return int(end - text);
+  // Only a prefix shorter than the text is a cut.
+  return fits < length ? int(WholeCharacters(text, size_t(fits))) : fits;
 }
 }  // namespace
 
 const char* ToNarrow(const wchar_t* text) {
   narrowBuffer[0] = 0;
-  if (reinterpret_cast<ULONG_PTR>(text) <= 0x10000 || !text[0]) return narrowBuffer;
+  if (!IsPointer(reinterpret_cast<ULONG_PTR>(text)) || !text[0]) return narrowBuffer;
   int n = WideCharToMultiByte(CP_ACP, 0, text, -1, narrowBuffer, CONVERSION_CAPACITY, nullptr, nullptr);
   if (n == 0) {
     // Too long for the buffer (a conversion that does not fit fails as a whole):
@@ -61,7 +50,7 @@ const wchar_t* ToWide(const char* text) {
   if (n == 0) {
     // Too long: no code page gives more UTF-16 units than bytes, so a prefix of
     // at most CONVERSION_CAPACITY - 1 bytes fits with its terminator.
-    int bytes = WidePrefixThatFits(text, CONVERSION_CAPACITY - 1);
+    int bytes = int(WholeCharacters(text, CONVERSION_CAPACITY - 1));
     n = bytes ? MultiByteToWideChar(CP_ACP, 0, text, bytes, wideBuffer, CONVERSION_CAPACITY - 1) : 0;
     wideBuffer[n > 0 ? n : 0] = 0;
   }

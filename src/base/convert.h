@@ -4,8 +4,9 @@
 
 const int CONVERSION_CAPACITY = 1040;
 
-// Values of 0x10000 or less are resource numbers, not texts: they give "", as do
-// null, empty and unconvertible texts. A result that does not fit is cut after
-// the last whole character that does, and always terminated.
+// Values that are no pointer (see IsPointer: 0x10000 or less) are resource
+// numbers, not texts: they give "", as do null, empty and unconvertible texts. A
+// result that does not fit is cut after the last whole character that does (see
+// WholeCharacters), and always terminated.
 const char* ToNarrow(const wchar_t* text);
 const wchar_t* ToWide(const char* text);

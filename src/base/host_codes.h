@@ -1,5 +1,6 @@
 // The player's request codes, command ids and message numbers, and the GUIDs of
-// its services. One place for every number the plug-in exchanges with the player.
+// its services: the player's protocol, one place for every number a plug-in
+// exchanges with it. The plug-in's own name and GUID are in host/identity.h.
 #pragma once
 #include <windows.h>
 
@@ -76,9 +77,8 @@ const UINT MLM_REQUEST = 0x1400;
 const LPARAM ML_RUN_QUERY = 0x1700;
 const LPARAM ML_FREE_QUERY = 0x1705;
 
-// Names registered through HC_REGISTER_NAME.
-// The player reads these names as narrow text and compares them without case.
-#define STARTUP_MESSAGE_NAME "corvane"
+// The media library's name, registered through HC_REGISTER_NAME. The player
+// reads registered names as narrow text and compares them without case.
 #define LIBRARY_LOOKUP_NAME "LibraryGetWnd"
 
 // Service-object codes (the first argument of the dispatch method).
@@ -93,5 +93,3 @@ enum ServiceCode : int {
 
 // {30AED4E5-EF10-4277-8D49-27AB5570E891}
 const GUID LangServiceGuid = {0x30AED4E5, 0xEF10, 0x4277, {0x8D, 0x49, 0x27, 0xAB, 0x55, 0x70, 0xE8, 0x91}};
-// {75854C46-1F1A-4FAE-B3FA-EEA6B253490E}
-const GUID PluginLangGuid = {0x75854C46, 0x1F1A, 0x4FAE, {0xB3, 0xFA, 0xEE, 0xA6, 0xB2, 0x53, 0x49, 0x0E}};

@@ -5,22 +5,6 @@
 
 namespace {
 
-// The length of the longest prefix of the first `at` units that ends on a whole
-// character: a cut never leaves half a surrogate pair or a lead byte alone.
-size_t WholeCharacters(const wchar_t* text, size_t at) {
-  return at > 0 && IsHighSurrogate(text[at - 1]) ? at - 1 : at;
-}
-
-size_t WholeCharacters(const char* text, size_t at) {
-  size_t whole = 0;
-  while (whole < at) {
-    size_t next = whole + (IsDBCSLeadByte(BYTE(text[whole])) ? 2 : 1);
-    if (next > at) break;
-    whole = next;
-  }
-  return whole;
-}
-
 // Ends the text at `at`; when `cut`, first back to the last whole character.
 template <typename Ch>
 size_t Terminate(Ch* dst, size_t at, bool cut) {
@@ -75,6 +59,28 @@ bool IsSpace(wchar_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 wchar_t FoldAscii(wchar_t c) { return (c >= 'A' && c <= 'Z') ? wchar_t(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+size_t WholeCharacters(const wchar_t* text, size_t limit) {
+  size_t length = 0;
+  while (length < limit && text[length]) ++length;
+  // At the limit the text goes on: a first half there has its second beyond.
+  return length == limit && length > 0 && IsHighSurrogate(text[length - 1]) ? length - 1 : length;
+}
+
+size_t WholeCharacters(const char* text, size_t limit) {
+  size_t whole = 0;
+  while (whole < limit && text[whole]) {
+    if (!IsDBCSLeadByte(BYTE(text[whole]))) {
+      ++whole;
+      continue;
+    }
+    // A lead byte in the last place has its trail byte beyond the limit. One
+    // the text ends on stays, as CharNextA takes it: a character of its own.
+    if (whole + 1 == limit) break;
+    whole += text[whole + 1] ? 2 : 1;
+  }
+  return whole;
+}
 
 size_t TextCopy(wchar_t* dst, size_t capacity, const wchar_t* src) { return CopyAt(dst, capacity, 0, src); }
 size_t TextCopy(char* dst, size_t capacity, const char* src) { return CopyAt(dst, capacity, 0, src); }

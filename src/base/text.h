@@ -1,8 +1,20 @@
 // Bounded text operations on fixed buffers. Every routine takes the buffer's
 // capacity in characters, terminator included; the result is always terminated
 // and cut when it does not fit. A capacity of 0 writes nothing.
+//
+// Every cut, here and in the code-page conversions, is made by WholeCharacters:
+// a cut text never ends on half a character: the first unit of a surrogate pair
+// without its second or a lead byte of the ANSI code page without its trail byte.
 #pragma once
 #include <stddef.h>
+
+// The length of the longest prefix of `text` that holds at most `limit` units
+// (UTF-16 units, or bytes) and ends on a whole character. It stops early at the
+// terminator: a text that ends within the limit is not cut, and is returned as it
+// is. Nothing from text[limit] on is read, so a first half in the last place
+// counts as cut.
+size_t WholeCharacters(const wchar_t* text, size_t limit);
+size_t WholeCharacters(const char* text, size_t limit);
 
 // Copies src (null counts as empty) into dst; returns the length written.
 size_t TextCopy(wchar_t* dst, size_t capacity, const wchar_t* src);
@@ -28,7 +40,7 @@ void FormatDecimal(wchar_t* dst, size_t capacity, int value);
 // non-digit; no digits gives 0. Values beyond the 32-bit range saturate.
 int ParseDecimal(const wchar_t* text);
 
-// The first unit of a surrogate pair: a text cut after it ends on half a character.
+// The first unit of a surrogate pair.
 inline bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 // Case-insensitive comparison of ASCII letters; other characters must match exactly.

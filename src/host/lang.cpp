@@ -4,6 +4,7 @@
 #include "base/module.h"
 #include "base/text.h"
 #include "base/version.h"
+#include "identity.h"
 #include "resources/resource.h"
 #include "test_seams.h"
 

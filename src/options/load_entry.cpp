@@ -5,6 +5,7 @@
 
 #include "base/host_codes.h"
 #include "base/module.h"
+#include "base/pointer.h"
 #include "base/text.h"
 #include "host/lang.h"
 #include "host/requests.h"
@@ -53,7 +54,7 @@ void FreeFilterList(const wchar_t* filter) {
 // free.
 const wchar_t* FilterList(void) {
   LRESULT answer = AskHost(HC_FILE_TYPE_FILTER, FILTER_FOR_OPENING);
-  if (ULONG_PTR(answer) < 0x10000 || GlobalSize(reinterpret_cast<HGLOBAL>(answer)) == 0) return nullptr;
+  if (!IsPointer(ULONG_PTR(answer)) || GlobalSize(reinterpret_cast<HGLOBAL>(answer)) == 0) return nullptr;
   return reinterpret_cast<const wchar_t*>(answer);
 }
 

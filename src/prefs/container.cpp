@@ -15,6 +15,24 @@ int FindPageOfRecord(const PrefsFramework* table, const void* hostRecord) {
   return -1;
 }
 
+void RepaintPrefsTabs(void) {
+  PrefsFramework* table = CurrentPrefsTable();
+  if (table && IsWindow(table->tabWindow)) InvalidateRect(table->tabWindow, nullptr, TRUE);
+}
+
+void InitPrefsPage(int index, HWND dialog) {
+  PrefsFramework* table = CurrentPrefsTable();
+  PageRecord* page = PageAt(table, index);
+  if (!page) return;
+  table->tabWindow = GetWindow(dialog, GW_CHILD);
+  if (!IsWindow(table->tabWindow)) return;
+  ApplyTabTexture(table->tabWindow);
+  ShowPrefsTabs(index, PREFS_TABS_INSERT);
+  SendMessageW(table->tabWindow, TCM_SETCURSEL, WPARAM(CurrentTabOf(page)), 0);
+  SelectPrefsTab(index);
+  ShowWindow(table->tabWindow, SW_SHOW);
+}
+
 void StartPage(HWND dialog, const void* hostRecord) {
   PrefsFramework* table = CurrentPrefsTable();
   if (!table || !hostRecord) return;
@@ -63,19 +81,6 @@ INT_PTR CALLBACK PageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 bool IsPrefsPageShown(const PrefsFramework* table, int index) {
   if (!PageAt(table, index) || !IsWindow(table->pageDialog) || !IsWindow(table->tabWindow)) return false;
   return GetParent(table->tabWindow) == table->pageDialog && PageIndexOf(table->pageDialog) == index;
-}
-
-void InitPrefsPage(int index, HWND dialog) {
-  PrefsFramework* table = CurrentPrefsTable();
-  PageRecord* page = PageAt(table, index);
-  if (!page) return;
-  table->tabWindow = GetWindow(dialog, GW_CHILD);
-  if (!IsWindow(table->tabWindow)) return;
-  ApplyTabTexture(table->tabWindow);
-  ShowPrefsTabs(index, PREFS_TABS_INSERT);
-  SendMessageW(table->tabWindow, TCM_SETCURSEL, WPARAM(CurrentTabOf(page)), 0);
-  SelectPrefsTab(index);
-  ShowWindow(table->tabWindow, SW_SHOW);
 }
 
 void __cdecl ShowPrefsTabs(int index, int mode) {
@@ -132,9 +137,4 @@ void SelectPrefsTab(int index) {
   GetClientRect(child, &area);
   SendMessageW(table->tabWindow, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   SetWindowPos(child, HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-}
-
-void RepaintPrefsTabs(void) {
-  PrefsFramework* table = CurrentPrefsTable();
-  if (table && IsWindow(table->tabWindow)) InvalidateRect(table->tabWindow, nullptr, TRUE);
 }

@@ -41,15 +41,14 @@ inline void SetCurrentTab(PageRecord* page, int tab) {
 
 // The tab container.
 INT_PTR CALLBACK PageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void InitPrefsPage(int page, HWND dialog);
 void SelectPrefsTab(int page);
-void RepaintPrefsTabs(void);
 void ApplyTabTexture(HWND window);
 // True while `page` is the page on screen: its dialog is the table's page dialog
 // and holds the tab control.
 bool IsPrefsPageShown(const PrefsFramework* table, int page);
 
-// The host version this module registered its pages with (-1 before the first).
+// The host version this module registered its pages with (HOST_VERSION_UNKNOWN
+// before the first).
 DWORD RegisteredHostVersion(void);
 void NoteRegisteredHostVersion(DWORD version);
 
@@ -61,8 +60,6 @@ bool IsPrefsDialog(HWND window);
 
 // In front of the Preferences dialog, as its dialog procedure or its window procedure.
 LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Records the dialog's tree; subclasses the dialog when no procedure is saved yet.
-void TakePrefsTree(HWND dialog);
 // Finds the items of `count` pages from `first` on in the table's tree, and
 // moves each where its placement asks.
 void PlacePagesInTree(PrefsFramework* table, int first, int count);
@@ -75,9 +72,6 @@ void ForgetItemTrees(void);
 void PlaceInOpenPrefsDialogs(int page);
 // The Preferences dialogs the hook stands in front of now.
 int HookedPrefsDialogs(void);
-// Puts the player's procedure back where the hook stands in front of the
-// dialog; false when another module's procedure stands over the hook.
-bool HandBack(HWND dialog, PrefsFramework* table);
 // The owner's teardown: every dialog gets its own procedure back.
 void ReleasePrefsDialogs(PrefsFramework* table);
 

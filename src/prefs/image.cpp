@@ -24,8 +24,9 @@ Field FieldAt(const BYTE* record, size_t offset) {
 DWORD SizeOfImage(const BYTE* headers) {
   return FieldAt<DWORD>(headers, offsetof(IMAGE_NT_HEADERS32, OptionalHeader.SizeOfImage));
 }
-}  // namespace
 
+// The address of the PE signature, or null when the "MZ" or the PE signature is
+// missing or the headers do not lie inside the image's first page and size.
 const BYTE* FindImageHeaders(const void* base) {
   if (!base) return nullptr;
   auto image = static_cast<const BYTE*>(base);
@@ -37,6 +38,7 @@ const BYTE* FindImageHeaders(const void* base) {
   if (SizeOfImage(headers) < offset + HEADERS_READ) return nullptr;
   return headers;
 }
+}  // namespace
 
 bool ViewImage(const void* base, ImageView* view) {
   const BYTE* headers = FindImageHeaders(base);

@@ -10,11 +10,8 @@ struct ImageView {
   const BYTE* headers;  // the IMAGE_NT_HEADERS32, from its signature on
 };
 
-// The address of the PE signature, or null when the "MZ" or the PE signature is
+// Fills `view` for a module base; false when the "MZ" or the PE signature is
 // missing or the headers do not lie inside the image's first page and size.
-const BYTE* FindImageHeaders(const void* base);
-
-// Fills `view` for a module base; false when FindImageHeaders finds no headers.
 bool ViewImage(const void* base, ImageView* view);
 
 // The address of `bytes` bytes at relative address `rva`, or null when any of

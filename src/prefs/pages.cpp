@@ -12,27 +12,14 @@ const int MAX_TAB_COUNT = 0x7FFF;
 // registered from inside the callback would take the same slot.
 bool registrationClosed;
 
+// Both forms are cut to the buffer on whole characters by TextCopy: a lead byte
+// left alone at the end would swallow the terminator when the player reads it.
 void StoreWideName(PageRecord* page, const wchar_t* name) {
-  auto buffer = reinterpret_cast<wchar_t*>(page->nameBuffer);
-  size_t length = TextCopy(buffer, PAGE_NAME_CAPACITY_W, name);
-  // A name cut inside a surrogate pair would end on half a character.
-  if (length == PAGE_NAME_CAPACITY_W - 1 && IsHighSurrogate(buffer[length - 1])) buffer[length - 1] = 0;
+  TextCopy(reinterpret_cast<wchar_t*>(page->nameBuffer), PAGE_NAME_CAPACITY_W, name);
 }
 
 void StoreNarrowName(PageRecord* page, const wchar_t* name) {
-  const char* narrow = ToNarrow(name);
-  auto buffer = reinterpret_cast<char*>(page->nameBuffer);
-  // Cut after the last whole character that fits: a lead byte alone would
-  // swallow the terminator when the player reads the name.
-  const char* end = narrow;
-  for (;;) {
-    const char* next = CharNextA(end);
-    if (next == end || next - narrow > PAGE_NAME_CAPACITY_A - 1) break;
-    end = next;
-  }
-  size_t bytes = size_t(end - narrow);
-  for (size_t i = 0; i < bytes; ++i) buffer[i] = narrow[i];
-  buffer[bytes] = 0;
+  TextCopy(reinterpret_cast<char*>(page->nameBuffer), PAGE_NAME_CAPACITY_A, ToNarrow(name));
 }
 
 // Room for one more page pointer; false when the array cannot grow.

@@ -1,3 +1,4 @@
+#include "base/host_codes.h"
 #include "base/module.h"
 #include "framework.h"
 
@@ -26,7 +27,7 @@ void ReleaseHoldForTable(void) {
   heldForTable = false;
   ReleaseModule();
 }
-DWORD registeredVersion = 0xFFFFFFFF;
+DWORD registeredVersion = HOST_VERSION_UNKNOWN;
 
 PrefsFramework* PublishNewTable(HWND hostWindow) {
   HWND holder = GetWindow(hostWindow, GW_CHILD);

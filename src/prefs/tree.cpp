@@ -77,20 +77,16 @@ void ForgetStranded(HWND dialog) {
     if (stranded[i].dialog == dialog) stranded[i--] = stranded[--strandedCount];
   }
 }
-}  // namespace
 
+// Puts the player's procedure back where the hook stands in front of the
+// dialog; false when another module's procedure stands over the hook.
 bool HandBack(HWND dialog, PrefsFramework* table) {
   auto hook = reinterpret_cast<LONG_PTR>(table->dialogHook);
   auto saved = reinterpret_cast<LONG_PTR>(table->savedDialogProc);
   return HandBackWord(dialog, GWLP_WNDPROC, hook, saved) || HandBackWord(dialog, DWLP_DLGPROC, hook, saved);
 }
 
-bool IsPrefsDialog(HWND window) {
-  return window && GetDlgItem(window, PREFS_TREE_ID) && GetDlgItem(window, PREFS_PAGE_AREA_ID);
-}
-
-int HookedPrefsDialogs(void) { return hookedCount; }
-
+// Records the dialog's tree; subclasses the dialog when no procedure is saved yet.
 void TakePrefsTree(HWND dialog) {
   PrefsFramework* table = CurrentPrefsTable();
   if (!table) return;
@@ -101,6 +97,13 @@ void TakePrefsTree(HWND dialog) {
       SetWindowLongPtrW(dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(table->dialogHook)));
   NoteHookedDialog(dialog);
 }
+}  // namespace
+
+bool IsPrefsDialog(HWND window) {
+  return window && GetDlgItem(window, PREFS_TREE_ID) && GetDlgItem(window, PREFS_PAGE_AREA_ID);
+}
+
+int HookedPrefsDialogs(void) { return hookedCount; }
 
 LRESULT CALLBACK PrefsDialogHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (strandedCount > 0) {

@@ -5,6 +5,9 @@
 // the pages' names, so the walk costs the same per item however many pages are
 // registered; a second pass moves the items found, page by page in index order,
 // so that a page placed under an earlier page finds that page's item in place.
+#include <algorithm>
+#include <iterator>
+
 #include "base/convert.h"
 #include "base/host_codes.h"
 #include "framework.h"
@@ -41,15 +44,15 @@ HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation) {
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
-bool ReadItem(HWND tree, HTREEITEM item, wchar_t* text, LPARAM* parameter) {
+bool ReadItem(HWND tree, HTREEITEM item, wchar_t (&text)[ITEM_TEXT_CAPACITY], LPARAM* parameter) {
   TVITEMW read = {};
   read.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
   read.hItem = item;
   read.pszText = text;
-  read.cchTextMax = ITEM_TEXT_CAPACITY;
+  read.cchTextMax = int(std::size(text));
   text[0] = 0;
   if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read))) return false;
-  text[ITEM_TEXT_CAPACITY - 1] = 0;
+  text[std::size(text) - 1] = 0;
   *parameter = read.lParam;
   return true;
 }
@@ -84,9 +87,9 @@ struct Walk {
   PrefsFramework* table;
   HWND tree;
   int first, count;  // the pages placed: first .. first + count - 1
-  PageName* names;   // sorted by name, as lstrcmpiW orders them
+  PageName* names;   // sorted by name, as lstrcmpiW orders them, then by page
   int named;         // the pages of the range that are registered
-  WantedParent* wanted;  // sorted by parameter
+  WantedParent* wanted;  // sorted by parameter, then by page
   int wantedCount;
   HTREEITEM* lastParent;  // per page: the wanted parent last met, and its number
   int* lastParentSeq;
@@ -98,30 +101,45 @@ struct Walk {
   int goneCount;
 };
 
-void TakeName(const PageRecord* page, DWORD version, wchar_t* text) {
+void TakeName(const PageRecord* page, DWORD version, wchar_t (&text)[PAGE_NAME_CAPACITY_W]) {
   if (version >= HOST_VERSION_WIDE_NAMES) {
-    CopyMemory(text, page->nameBuffer, PAGE_NAME_CAPACITY_W * sizeof(wchar_t));
-    text[PAGE_NAME_CAPACITY_W - 1] = 0;
+    CopyMemory(text, page->nameBuffer, sizeof text);
+    text[std::size(text) - 1] = 0;
     return;
   }
   char narrow[PAGE_NAME_BUFFER_BYTES];
   CopyMemory(narrow, page->nameBuffer, sizeof narrow);
-  narrow[PAGE_NAME_BUFFER_BYTES - 1] = 0;
+  narrow[std::size(narrow) - 1] = 0;
+  // Cut at the unit, as the tree cuts the item texts read back: the two are compared.
   const wchar_t* wide = ToWide(narrow);
-  int i = 0;
-  for (; i < PAGE_NAME_CAPACITY_W - 1 && wide[i]; ++i) text[i] = wide[i];
+  size_t i = 0;
+  for (; i + 1 < std::size(text) && wide[i]; ++i) text[i] = wide[i];
   text[i] = 0;
 }
 
+bool NameBefore(const PageName& a, const PageName& b) { return lstrcmpiW(a.text, b.text) < 0; }
+bool WantedBefore(const WantedParent& a, const WantedParent& b) { return a.parameter < b.parameter; }
+
+// Puts `entry` after the entries it does not come before: equal ones stay in the
+// order they were added.
+template <typename Entry, typename Before>
+void AddSorted(Entry* entries, int& count, const Entry& entry, Before before) {
+  Entry* end = entries + count;
+  Entry* at = std::upper_bound(entries, end, entry, before);
+  std::move_backward(at, end, end + 1);
+  *at = entry;
+  ++count;
+}
+
 // Sorted as they are taken, by binary insertion: page counts are small, and the
-// per-item look-ups are what must not grow with them.
+// per-item look-ups are what must not grow with them. Pages of one name, and of
+// one wanted parent, stay in index order.
 bool IndexPages(Walk& walk, DWORD version) {
   walk.names = static_cast<PageName*>(PrefsAlloc(sizeof(PageName) * size_t(walk.count)));
   walk.wanted = static_cast<WantedParent*>(PrefsAlloc(sizeof(WantedParent) * size_t(walk.count)));
   walk.lastParent = static_cast<HTREEITEM*>(PrefsAlloc(sizeof(HTREEITEM) * size_t(walk.count)));
   walk.lastParentSeq = static_cast<int*>(PrefsAlloc(sizeof(int) * size_t(walk.count)));
   if (!walk.names || !walk.wanted || !walk.lastParent || !walk.lastParentSeq) return false;
-  int named = 0;
   for (int p = 0; p < walk.count; ++p) {
     walk.lastParentSeq[p] = -1;
     const PageRecord* page = PageAt(walk.table, walk.first + p);
@@ -129,27 +147,11 @@ bool IndexPages(Walk& walk, DWORD version) {
     PageName entry;
     entry.page = p;
     TakeName(page, version, entry.text);
-    int low = 0, high = named;
-    while (low < high) {
-      int mid = (low + high) / 2;
-      if (lstrcmpiW(walk.names[mid].text, entry.text) <= 0) low = mid + 1;
-      else high = mid;
-    }
-    MoveMemory(&walk.names[low + 1], &walk.names[low], sizeof(PageName) * size_t(named - low));
-    walk.names[low] = entry;
-    ++named;
+    AddSorted(walk.names, walk.named, entry, NameBefore);
     if (page->placement < -1) {
-      WantedParent want = {WantedParameter(page->placement), p};
-      int at = walk.wantedCount;
-      while (at > 0 && walk.wanted[at - 1].parameter > want.parameter) {
-        walk.wanted[at] = walk.wanted[at - 1];
-        --at;
-      }
-      walk.wanted[at] = want;
-      ++walk.wantedCount;
+      AddSorted(walk.wanted, walk.wantedCount, {WantedParameter(page->placement), p}, WantedBefore);
     }
   }
-  walk.named = named;
   return true;
 }
 
@@ -161,17 +163,6 @@ void FreeWalk(Walk& walk) {
   PrefsFree(walk.found);
   PrefsFree(walk.open);
   PrefsFree(walk.gone);
-}
-
-// The first of the names equal to `text`, or the number of names when none is.
-int FirstNameEqual(const Walk& walk, const wchar_t* text) {
-  int low = 0, high = walk.named;
-  while (low < high) {
-    int mid = (low + high) / 2;
-    if (lstrcmpiW(walk.names[mid].text, text) < 0) low = mid + 1;
-    else high = mid;
-  }
-  return low;
 }
 
 bool NoteFound(Walk& walk, const Found& item) {
@@ -201,19 +192,21 @@ bool LookAt(Walk& walk, HTREEITEM item, int seq, int depth) {
   wchar_t text[ITEM_TEXT_CAPACITY];
   LPARAM parameter = 0;
   if (!ReadItem(walk.tree, item, text, &parameter)) return true;
-  int low = 0, high = walk.wantedCount;
-  while (low < high) {
-    int mid = (low + high) / 2;
-    if (walk.wanted[mid].parameter < parameter) low = mid + 1;
-    else high = mid;
-  }
-  for (int w = low; w < walk.wantedCount && walk.wanted[w].parameter == parameter; ++w) {
-    walk.lastParent[walk.wanted[w].page] = item;
-    walk.lastParentSeq[walk.wanted[w].page] = seq;
+  const WantedParent* wanted = walk.wanted;
+  const WantedParent* wantedEnd = wanted + walk.wantedCount;
+  const WantedParent* want = std::lower_bound(
+      wanted, wantedEnd, parameter, [](const WantedParent& w, LPARAM value) { return w.parameter < value; });
+  for (; want != wantedEnd && want->parameter == parameter; ++want) {
+    walk.lastParent[want->page] = item;
+    walk.lastParentSeq[want->page] = seq;
   }
   if (parameter < FIRST_PAGE_PARAMETER) return true;
-  for (int n = FirstNameEqual(walk, text); n < walk.named && lstrcmpiW(walk.names[n].text, text) == 0; ++n) {
-    int p = walk.names[n].page;
+  const PageName* names = walk.names;
+  const PageName* namesEnd = names + walk.named;
+  const PageName* name = std::lower_bound(
+      names, namesEnd, text, [](const PageName& n, const wchar_t* value) { return lstrcmpiW(n.text, value) < 0; });
+  for (; name != namesEnd && lstrcmpiW(name->text, text) == 0; ++name) {
+    int p = name->page;
     Found found = {p, item, seq, seq + 1, depth, walk.lastParent[p], walk.lastParentSeq[p]};
     if (!NoteFound(walk, found)) return false;
   }

@@ -1,6 +1,7 @@
 #include "message.h"
 
 #include "base/host_codes.h"
+#include "host/identity.h"
 #include "host/requests.h"
 
 namespace {

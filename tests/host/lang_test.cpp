@@ -4,6 +4,7 @@
 
 #include "base/host_codes.h"
 #include "base/module.h"
+#include "host/identity.h"
 #include "host/lang.h"
 #include "host/services.h"
 #include "host/test_seams.h"

@@ -32,6 +32,35 @@ foreach(file src/prefs/prefs.h cmake/prefs_library.cmake docs/framework.md LICEN
   endif()
 endforeach()
 
+# The kit is the framework's alone: none of its files carries the plug-in's own
+# identity, its registered name or its language GUID (as a number or as text),
+# both read from where the plug-in keeps them.
+file(READ ${SRC}/src/host/identity.h identity)
+string(REGEX MATCH "#define STARTUP_MESSAGE_NAME (\"[^\"]+\")" found "${identity}")
+set(own_name "${CMAKE_MATCH_1}")
+string(REGEX MATCH "PluginLangGuid = {0x([0-9A-Fa-f]+)," found "${identity}")
+set(own_guid "${CMAKE_MATCH_1}")
+if(NOT own_name OR NOT own_guid)
+  message(FATAL_ERROR "src/host/identity.h names no STARTUP_MESSAGE_NAME or PluginLangGuid")
+endif()
+string(TOLOWER "${own_name};${own_guid}" own_marks)
+file(GLOB_RECURSE kit_files RELATIVE ${kit} ${kit}/*)
+set(carriers "")
+foreach(file ${kit_files})
+  file(READ ${kit}/${file} content)
+  string(TOLOWER "${content}" content)
+  foreach(mark ${own_marks})
+    string(FIND "${content}" "${mark}" at)
+    if(at GREATER_EQUAL 0)
+      list(APPEND carriers "${file} (${mark})")
+    endif()
+  endforeach()
+endforeach()
+if(carriers)
+  list(JOIN carriers "\n  " shown)
+  message(FATAL_ERROR "the kit carries the plug-in's own identity:\n  ${shown}")
+endif()
+
 # The example's own command, as its guide gives it.
 execute_process(COMMAND ${CMAKE_COMMAND} --workflow --preset default WORKING_DIRECTORY ${kit}/examples/hello_prefs
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -46,4 +75,4 @@ if(NOT result EQUAL 0 OR shown LESS 0)
   message(FATAL_ERROR "the example built from the kit does not show its page (${result}):\n${output}${errors}")
 endif()
 file(REMOVE_RECURSE ${WORK})
-message(STATUS "the kit made again is the same; its example builds from it alone and shows its page")
+message(STATUS "the kit made again is the same, carries none of the plug-in's identity; its example builds from it alone and shows its page")
