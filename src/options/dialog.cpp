@@ -1,6 +1,7 @@
 #include "dialog.h"
 
 #include <commctrl.h>
+#include <iterator>
 
 #include "base/text.h"
 #include "build_date.h"
@@ -60,7 +61,7 @@ const int periodicSaveControls[] = {IDC_SAVE_SELECTION, IDC_RESUME_AFTER_CRASH};
 
 // In the order of save_sel's values: the list's index is the setting.
 const int saveChoices[] = {IDS_SAVE_NOTHING_ELSE, IDS_SAVE_PLAYLIST, IDS_SAVE_PLAYLIST_AND_SETTINGS};
-static_assert(sizeof saveChoices / sizeof saveChoices[0] == SAVE_SEL_PLAYLIST_AND_SETTINGS + 1, "one choice a value");
+static_assert(std::size(saveChoices) == SAVE_SEL_PLAYLIST_AND_SETTINGS + 1, "one choice a value");
 
 const WORD INTERVAL_MAXIMUM = 1800;  // seconds
 

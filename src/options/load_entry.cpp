@@ -1,6 +1,7 @@
 #include "load_entry.h"
 
 #include <commdlg.h>
+#include <iterator>
 #include <stddef.h>
 
 #include "base/host_codes.h"
@@ -41,7 +42,7 @@ const int TITLE_CAPACITY = 256;
 const int HELP_PART_CAPACITY = 1024;
 const size_t HELP_TEXT_CAPACITY = 1024;
 const int helpParts[] = {IDS_HELP_1, IDS_HELP_2, IDS_HELP_3, IDS_HELP_4, IDS_HELP_5, IDS_HELP_6};
-const int HELP_PARTS = sizeof helpParts / sizeof helpParts[0];
+const int HELP_PARTS = int(std::size(helpParts));
 
 // The player allocates the list with GlobalAlloc(GPTR), for the caller to free.
 void FreeFilterList(const wchar_t* filter) {

@@ -1,5 +1,7 @@
 #include "title.h"
 
+#include <iterator>
+
 #include "base/host_codes.h"
 #include "base/text.h"
 #include "host/requests.h"
@@ -36,7 +38,7 @@ const NumberTag numberTags[] = {
 };
 // One buffer per number tag: the player may hold one answer while it asks for
 // the next.
-wchar_t numberTexts[sizeof numberTags / sizeof numberTags[0]][NUMBER_CAPACITY];
+wchar_t numberTexts[std::size(numberTags)][NUMBER_CAPACITY];
 
 // A field the item lacks is answered empty, which the player shows as empty
 // without looking elsewhere; a tag the item has no field for gets no answer.
@@ -50,7 +52,7 @@ wchar_t* __cdecl ItemTag(const wchar_t* tag, void* context) {
     const wchar_t* text = item->*t.field;
     return text ? const_cast<wchar_t*>(text) : noText;
   }
-  for (size_t i = 0; i < sizeof numberTags / sizeof numberTags[0]; ++i) {
+  for (size_t i = 0; i < std::size(numberTags); ++i) {
     if (!TextEqualsNoCase(tag, numberTags[i].name)) continue;
     int value = item->*numberTags[i].field;
     if (value <= 0) return noText;

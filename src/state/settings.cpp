@@ -77,13 +77,10 @@ void ReadSettingText(const wchar_t* file, const wchar_t* key, wchar_t* buffer, s
   // default must not share the buffer the service writes into.
   wchar_t current[FILE_LOAD_CAPACITY];
   TextCopy(current, FILE_LOAD_CAPACITY, buffer);
-  DWORD length = GetPrivateProfileStringW(SETTINGS_SECTION, key, current, buffer, DWORD(capacity), file);
-  buffer[capacity - 1] = 0;
+  GetPrivateProfileStringW(SETTINGS_SECTION, key, current, buffer, DWORD(capacity), file);
   // The service cuts by units: a text that filled the buffer may end in half a
   // surrogate pair, which is no character.
-  if (capacity > 1 && length >= capacity - 1) {
-    if (IsHighSurrogate(buffer[capacity - 2])) buffer[capacity - 2] = 0;
-  }
+  buffer[WholeCharacters(buffer, capacity - 1)] = 0;
 }
 
 void WriteSettingNumber(const wchar_t* file, const wchar_t* key, int value) {
