@@ -72,7 +72,7 @@ void Session(const std::wstring& dll, bool privateFile) {
   // The player playing entry 2 at 1:02 when its window closes.
   host.player.position = 1;
   host.player.timeMs = 62000;
-  host.player.state = 1;
+  host.player.state = sim::play_state::PLAYING;
   const std::wstring chosen = privateFile ? privatePath : host.iniFile;
   const std::string beforeClose = host.ReadFile(chosen);
   host.Exit();

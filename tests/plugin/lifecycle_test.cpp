@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "player_tap.h"
 #include "session.h"
 #include "simhost.h"
 
 using namespace sim;
+using fixture::CodesText;
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
     int result = host.Init();
     EXPECT_EQ(c.result, result);
     if (c.refused) {
-      EXPECT_EQ(std::vector<int>{0}, RequestCodes(host));
+      EXPECT_EQ(CodesText({code::GET_VERSION}), CodesText(RequestCodes(host)));
       EXPECT_TRUE(host.serviceCalls.empty());
       ASSERT_EQ(1u, host.boxes.size());
       EXPECT_EQ(host.mainWindow, host.boxes[0].owner);
@@ -77,7 +79,8 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
       EXPECT_TRUE(host.boxes.empty());
       std::vector<int> codes = RequestCodes(host);
       ASSERT_GE(codes.size(), 3u);
-      EXPECT_EQ((std::vector<int>{0, 3025, 65536}), std::vector<int>(codes.begin(), codes.begin() + 3));
+      EXPECT_EQ(CodesText({code::GET_VERSION, code::GET_SERVICE_MANAGER, code::REGISTER_NAME}),
+                CodesText(std::vector<int>(codes.begin(), codes.begin() + 3)));
     }
     Finish(host, result);
   }
@@ -87,7 +90,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
 
 TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
   for (INT_PTR answer : {INT_PTR(0), INT_PTR(1)}) {
-    SCOPED_TRACE(testing::Message() << "code 3025 answers " << answer);
+    SCOPED_TRACE(testing::Message() << "get service manager answers " << answer);
     HostOptions options;
     options.misbehave.overrideServiceManager = true;
     options.misbehave.serviceManagerAnswer = answer;
@@ -95,7 +98,7 @@ TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
     ASSERT_TRUE(session::Load(host));
     EXPECT_EQ(1, host.Init());
     host.Pump();
-    EXPECT_EQ((std::vector<int>{0, 3025}), RequestCodes(host));
+    EXPECT_EQ(CodesText({code::GET_VERSION, code::GET_SERVICE_MANAGER}), CodesText(RequestCodes(host)));
     EXPECT_TRUE(host.serviceCalls.empty());
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(nullptr, host.module) << "the player frees a plug-in whose init failed at once";
@@ -260,10 +263,10 @@ struct IniCase {
 
 TEST(IniPaths, NarrowBelowWidePathVersionAndWideFromIt) {
   const IniCase cases[] = {
-      {0x5057, false, {335, 334}},
-      {0x5057, true, {335}},
-      {0x5058, false, {1335, 1334}},
-      {0x5058, true, {1335}},
+      {0x5057, false, {code::GET_INI_FOLDER_NARROW, code::GET_INI_FILE_NARROW}},
+      {0x5057, true, {code::GET_INI_FOLDER_NARROW}},
+      {0x5058, false, {code::GET_INI_FOLDER, code::GET_INI_FILE}},
+      {0x5058, true, {code::GET_INI_FOLDER}},
   };
   for (const IniCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "version 0x" << std::hex << c.version << (c.privateFile ? ", corvane.ini" : ""));
@@ -277,10 +280,13 @@ TEST(IniPaths, NarrowBelowWidePathVersionAndWideFromIt) {
     int result = host.Init();
     EXPECT_EQ(0, result);
     std::vector<int> paths;
-    for (int code : RequestCodes(host)) {
-      if (code == 334 || code == 335 || code == 1334 || code == 1335) paths.push_back(code);
+    for (int asked : RequestCodes(host)) {
+      if (asked == code::GET_INI_FILE_NARROW || asked == code::GET_INI_FOLDER_NARROW || asked == code::GET_INI_FILE ||
+          asked == code::GET_INI_FOLDER) {
+        paths.push_back(asked);
+      }
     }
-    EXPECT_EQ(c.asked, paths);
+    EXPECT_EQ(CodesText(c.asked), CodesText(paths));
     // Asked at the gate and needed again for both paths, the version is asked once.
     EXPECT_EQ(1, host.CountRequests(sim::code::GET_VERSION));
 

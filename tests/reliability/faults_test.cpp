@@ -127,7 +127,8 @@ TEST(QuitWithoutClose, LeavesNoTimerBehind) {
 // codes: nothing is the plug-in's message, its ordinary request of that code
 // is only passed on, and the delayed start runs at once.
 TEST(LowRegistrationCode, NoMessageIsTakenForTheOwnOne) {
-  for (int code : {0, 104, 65535}) {
+  // Codes of the player's own, up to the highest below the registered ones.
+  for (int code : {int(sim::code::GET_VERSION), int(sim::code::GET_PLAY_STATE), int(sim::code::REGISTER_NAME) - 1}) {
     SCOPED_TRACE(code);
     PlayerRun run;
     session::FillPlaylist(run.host, 5);

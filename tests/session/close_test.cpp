@@ -46,7 +46,7 @@ TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
     // The user is on entry 2, paused at 1:35.
     run.host.player.position = 1;
     run.host.player.timeMs = 95000;
-    run.host.player.state = 3;
+    run.host.player.state = sim::play_state::PAUSED;
     run.host.ClearLog();
 
     run.host.SendToMain(WM_CLOSE, 0, 0);
@@ -108,7 +108,7 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
       run.host.player.playlist.push_back(L"C:\\music\\added.mp3");
       run.host.player.position = 3;
       run.host.player.timeMs = 95000;
-      run.host.player.state = 3;
+      run.host.player.state = sim::play_state::PAUSED;
       run.host.ClearLog();
 
       run.host.SendToMain(c.first.message, c.first.wParam, c.first.lParam);
@@ -134,7 +134,7 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
         // would capture anew and write the file back.
         run.host.player.position = 4;
         run.host.player.timeMs = 12000;
-        run.host.player.state = 1;
+        run.host.player.state = sim::play_state::PLAYING;
         const std::wstring file = run.SettingsFile();
         if (kind == FileKind::PrivateFile) {
           ASSERT_TRUE(DeleteFileW(file.c_str()));
@@ -180,7 +180,7 @@ TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
   run.host.Pump();
   run.host.player.position = 1;
   run.host.player.timeMs = 95000;
-  run.host.player.state = 3;
+  run.host.player.state = sim::play_state::PAUSED;
   beneathVeto = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
   EXPECT_FALSE(run.host.Exit()) << "vetoed";
@@ -189,7 +189,7 @@ TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
   EXPECT_EQ(saved, run.Section());
 
   run.host.player.timeMs = 12000;
-  run.host.player.state = 1;
+  run.host.player.state = sim::play_state::PLAYING;
   run.host.ClearLog();
   run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
   EXPECT_TRUE(LogMatches(run.host, {})) << "nothing captured";
@@ -218,7 +218,7 @@ TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
 
     run.host.player.position = 1;
     run.host.player.timeMs = 95000;
-    run.host.player.state = 3;
+    run.host.player.state = sim::play_state::PAUSED;
     run.host.ClearLog();
     run.host.SendToMain(WM_CLOSE, 0, 0);
     EXPECT_TRUE(LogMatches(run.host, {})) << "nothing is captured for a save that cannot write";

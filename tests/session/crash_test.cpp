@@ -15,7 +15,7 @@ namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT;
 const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED;
-const int STOPPED = 0, PLAYING = 1, PAUSED = 3;
+using namespace sim::play_state;
 const DWORD WAIT_MS = 5000;
 const int ENTRIES = 5;
 
@@ -115,8 +115,8 @@ Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRI
 }
 
 std::string Text(const Started& s) {
-  return "entry " + std::to_string(s.entry + 1) + " at " + std::to_string(s.timeMs) + " ms, state " +
-         std::to_string(s.state);
+  return "entry " + std::to_string(s.entry + 1) + " at " + std::to_string(s.timeMs) + " ms, " +
+         sim::PlayStateName(s.state);
 }
 
 std::string Key(const std::string& settings, const char* key) {

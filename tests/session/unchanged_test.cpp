@@ -17,7 +17,7 @@ const DWORD WAIT_MS = 5000;
 void PlayAndTick(PlayerRun& run, int entry, int timeMs) {
   run.host.player.position = entry;
   run.host.player.timeMs = timeMs;
-  run.host.player.state = 1;
+  run.host.player.state = sim::play_state::PLAYING;
   const int ticks = run.watch.Ticks();
   ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, WAIT_MS));
 }
