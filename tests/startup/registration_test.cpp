@@ -182,7 +182,7 @@ TEST(LibraryLookup, ALowRegistrationCodeIsNeverSent) {
 TEST(LibraryLookup, AWindowOfAnotherProcessIsNoLibrary) {
   const wchar_t* const CLASS = L"CorvaneForeignLibrary";
   fixture::OtherProcess other;
-  ASSERT_TRUE(other.Start(L"reliability_foreign_window.exe", CLASS));
+  ASSERT_TRUE(other.Start(L"startup_foreign_window.exe", CLASS));
   HWND foreign = FindWindowW(CLASS, nullptr);
   ASSERT_NE(nullptr, foreign);
   {
