@@ -1,7 +1,8 @@
 // The close path through the real DLL, end to end: what the player's window
 // closing, Windows ending and the player's restart request leave in the
-// settings file, and when. Every run loads a fresh module, so each one has its
-// own final-save latch.
+// settings file, and when; a session that does not end after all, a close
+// before the delayed start has run, a quit without any close. Every run loads a
+// fresh module, so each one has its own final-save latch.
 #include <gtest/gtest.h>
 
 #include "log_match.h"
@@ -15,7 +16,8 @@ using namespace run;
 namespace {
 
 const DWORD A = OPT_AUTOPLAY, R = OPT_RESTORE_POSITION, RP = OPT_RESTORE_PAUSED, CL = OPT_CHECK_LENGTH,
-            WP = OPT_WAS_PAUSED, OOR = OPT_ONLY_ON_RESTART;
+            WP = OPT_WAS_PAUSED, OOR = OPT_ONLY_ON_RESTART, PNS = OPT_PLAY_IF_NOT_STOPPED,
+            DELAY = OPT_DELAY_AUTOPLAY;
 const FileKind KINDS[] = {FileKind::PlayerIni, FileKind::PrivateFile};
 
 // The section a save writes, in file order, into a section the test began with
@@ -33,6 +35,24 @@ void WriteEarlierRun(PlayerRun& run, DWORD options) {
   run.Set(L"time_pos", 61000);
   run.Set(L"track", 2);
   run.Set(L"length", 5);
+}
+
+// A previous run's state with the periodic save: entry 3 at 1:23 of a list of
+// five, a tick every `interval` seconds (none for 0).
+void WriteTimedRun(PlayerRun& run, DWORD options, int interval = 0) {
+  run.Set(L"options", long(options));
+  run.Set(L"time_pos", 83000);
+  run.Set(L"track", 2);
+  run.Set(L"length", 5);
+  run.Set(L"interval", interval);
+}
+
+std::wstring Key(const PlayerRun& run, const wchar_t* key) {
+  return run.host.ReadIni(run.SettingsFile(), L"Corvane", key);
+}
+
+bool PumpFor(sim::Host& host, DWORD ms) {
+  return host.PumpUntil([] { return false; }, ms);
 }
 
 TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
@@ -230,6 +250,91 @@ TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
       EXPECT_EQ(L"<missing>", run.host.ReadIni(file, L"Corvane", L"wa_cur_page"));
       EXPECT_TRUE(fixture::SectionLines(file, L"Corvane").empty());
     }
+  }
+}
+
+TEST(SessionNotEnding, SavesAndEndsNothing) {
+  PlayerRun run;
+  session::FillPlaylist(run.host, 5);
+  WriteTimedRun(run, A | R | CL, 1);
+  ASSERT_TRUE(run.Start());
+  run.host.Pump();
+  run.host.player.timeMs = 95000;
+  run.host.SendToMain(WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF));
+  EXPECT_EQ(L"95000", Key(run, L"time_pos")) << "saved as the close would capture it";
+  // The timer goes on: every tick writes the not-captured markers again.
+  const int ticks = run.watch.Ticks();
+  EXPECT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, 3000)) << "the timer was stopped";
+  EXPECT_EQ(L"-1", Key(run, L"time_pos"));
+  // The real close later captures again and latches.
+  run.host.player.timeMs = 120000;
+  run.host.SendToMain(WM_CLOSE, 0, 0);
+  EXPECT_EQ(L"120000", Key(run, L"time_pos"));
+}
+
+// A close-type message before the posted start has run: the player's state is
+// still its start-up state (stopped, time 0) and must not replace the saved one.
+TEST(CloseBeforeTheDelayedStart, HandsTheSavedStateOnUnchanged) {
+  const Message FIRST[] = {CLOSE, RESTART, SESSION_ENDING, SESSION_NOT_ENDING};
+  for (const Message& first : FIRST) {
+    SCOPED_TRACE(first.name);
+    PlayerRun run;
+    session::FillPlaylist(run.host, 5);
+    const DWORD options = A | R | CL | PNS | DELAY;
+    WriteTimedRun(run, options);
+    ASSERT_TRUE(run.Start());
+    run.host.SendToMain(first.message, first.wParam, first.lParam);
+    EXPECT_EQ(std::to_wstring(options), Key(run, L"options")) << "no stopped bit from the player's start-up state";
+    EXPECT_EQ(L"83000", Key(run, L"time_pos"));
+    EXPECT_EQ(L"2", Key(run, L"track"));
+    EXPECT_EQ(L"5", Key(run, L"length"));
+  }
+}
+
+// Beneath the hook: a player that stays up at its restart request, which the
+// real one never does (it destroys the window the start was posted to).
+WNDPROC playerBelow;
+LRESULT CALLBACK StaysUpAtRestart(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::RESTART_PLAYER) return 0;
+  return CallWindowProcW(playerBelow, window, message, wParam, lParam);
+}
+
+// The start posted at initialisation arrives after the final save (a restart
+// request handled first, in that odd player): it restores, but starts no ticks
+// that would write the markers over the final save.
+TEST(DelayedStartAfterTheFinalSave, StartsNoTimer) {
+  PlayerRun run;
+  session::FillPlaylist(run.host, 5);
+  WriteTimedRun(run, A | R | CL | DELAY, 1);
+  playerBelow = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaysUpAtRestart)));
+  ASSERT_TRUE(run.Start());
+  run.host.SendToMain(WM_USER, 0, sim::code::RESTART_PLAYER);
+  const std::vector<std::wstring> saved = run.Section();
+  PumpFor(run.host, 2500);
+  EXPECT_EQ(2, run.host.player.position) << "the delayed start still ran";
+  EXPECT_EQ(0, run.watch.Ticks());
+  EXPECT_EQ(saved, run.Section());
+}
+
+// No close-type message at all before the quit (an order of the test's own: the
+// player always sends one first): the quit stops the timer, which the
+// fixture's unload checks; the ticks would otherwise run code that is gone.
+TEST(QuitWithoutClose, LeavesNoTimerBehind) {
+  for (DWORD delay : {DWORD(0), DELAY}) {
+    SCOPED_TRACE(delay ? "delayed start" : "immediate start");
+    PlayerRun run;
+    session::FillPlaylist(run.host, 5);
+    WriteTimedRun(run, A | R | CL | delay, 1);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > 0; }, 3000));
+    const std::vector<std::wstring> beforeQuit = run.Section();
+    run.host.QuitAlone();
+    run.End();
+    PumpFor(run.host, 1500);
+    std::vector<std::wstring> afterQuit = beforeQuit;
+    afterQuit.push_back(L"wa_cur_page=0");
+    EXPECT_EQ(afterQuit, run.Section()) << "nothing but the tab was written after the quit";
   }
 }
 
