@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "log_match.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
 using namespace expect;
-using namespace run;
+using namespace session;
 
 namespace {
 

@@ -4,11 +4,10 @@
 // other; the second starts from the settings file the first left.
 #include <gtest/gtest.h>
 
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 

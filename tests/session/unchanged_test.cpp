@@ -3,12 +3,11 @@
 // the build before it, through these very runs (unchanged_expected.h).
 #include <gtest/gtest.h>
 
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 #include "unchanged_expected.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 

@@ -7,12 +7,11 @@
 #include "log_match.h"
 #include "other_process.h"
 #include "player_tap.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
 using namespace expect;
-using namespace run;
+using namespace session;
 
 namespace {
 

@@ -6,13 +6,12 @@
 
 #include "ini_fixture.h"
 #include "player_tap.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
 using namespace fixture;
-using run::FileKind;
-using run::PlayerRun;
+using session::FileKind;
+using session::PlayerRun;
 
 namespace {
 
