@@ -76,6 +76,18 @@ enum Request : long {
 };
 }  // namespace library
 
+// The first argument of a service object's dispatch method.
+namespace service {
+enum Method : int {
+  FIND_SERVICE = 50,              // service manager: the factory of a GUID
+  GET_INTERFACE = 300,            // factory: argument 1, the service itself
+  NARROW_STRING = 10,             // language service: a string in the ANSI code page
+  STRING = 11,                    // the same in UTF-16, into a buffer or its own storage
+  START_LANGUAGE_SUPPORT = 30,    // the module of the localised resources
+  CREATE_LOCALISED_DIALOG = 53,
+};
+}  // namespace service
+
 // What a code, a command or a library request asks for, in words; null for
 // one the player does not know.
 const char* RequestName(long code);

@@ -119,10 +119,10 @@ TEST(ServiceManager, InitialisationAsksTheServicesInOrder) {
     std::vector<UINT_PTR> args;
     GUID guid;
   } expected[] = {
-      {ServiceKind::Manager, 50, {0}, LANG_SERVICE_ID},
-      {ServiceKind::Factory, 300, {1}, GUID()},
-      {ServiceKind::Language, 30, {module, 0}, PLUGIN_LANG_ID},
-      {ServiceKind::Language, 10, {module, module, 34, 0, 0}, GUID()},
+      {ServiceKind::Manager, service::FIND_SERVICE, {0}, LANG_SERVICE_ID},
+      {ServiceKind::Factory, service::GET_INTERFACE, {1}, GUID()},
+      {ServiceKind::Language, service::START_LANGUAGE_SUPPORT, {module, 0}, PLUGIN_LANG_ID},
+      {ServiceKind::Language, service::NARROW_STRING, {module, module, 34, 0, 0}, GUID()},
   };
   ASSERT_GE(host.serviceCalls.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
@@ -178,15 +178,15 @@ TEST(LanguageService, MissingServiceLeavesBuiltInTexts) {
 
 TEST(LanguageService, UnhandledLanguageStartGivesNoLanguageModule) {
   HostOptions options;
-  options.misbehave.unhandledServiceCodes = {30};
+  options.misbehave.unhandledServiceCodes = {service::START_LANGUAGE_SUPPORT};
   Host host(options);
   ASSERT_TRUE(session::Load(host));
   int result = host.Init();
   EXPECT_EQ(0, result);
   // Every string request then names no localised module and the plug-in's own.
-  ASSERT_EQ(1, host.CountLanguageCalls(10, 34));
+  ASSERT_EQ(1, host.CountLanguageCalls(service::NARROW_STRING, 34));
   for (const ServiceCall& call : host.serviceCalls) {
-    if (call.code != 10) continue;
+    if (call.code != service::NARROW_STRING) continue;
     EXPECT_EQ(0u, call.args[0]);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(host.module), call.args[1]);
   }
@@ -215,7 +215,7 @@ TEST(Description, LocalisedFromStringThirtyFour) {
       {"no placeholder", {{34, L"Corvane"}}, {}, "Corvane", true, L"Corvane"},
       {"a template longer than the buffers", {{34, longTemplate}}, {}, std::string(259, 'A'), true,
        std::wstring(255, L'A')},
-      {"no narrow text (code 10 not handled)", {}, {10}, "Corvane v2.5.3", false, L"Corvane v2.5.3"},
+      {"no narrow text (\"narrow string\" not handled)", {}, {service::NARROW_STRING}, "Corvane v2.5.3", false, L"Corvane v2.5.3"},
   };
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,7 +247,7 @@ TEST(Description, NullNarrowTextFromTheLanguagePackKeepsBuiltIn) {
   const char* builtIn = host.descriptor->description;
   int result = host.Init();
   EXPECT_EQ(0, result);
-  EXPECT_EQ(1, host.CountLanguageCalls(10, 34));
+  EXPECT_EQ(1, host.CountLanguageCalls(service::NARROW_STRING, 34));
   EXPECT_EQ(builtIn, host.descriptor->description);
   EXPECT_STREQ(BUILTIN_DESCRIPTION, host.descriptor->description);
   Finish(host, result);
@@ -341,8 +341,8 @@ TEST(Uninstall, CaptionIsBuiltOnce) {
   ASSERT_EQ(2u, host.boxes.size());
   EXPECT_EQ(host.boxes[0].caption, host.boxes[1].caption);
   EXPECT_EQ(L"Corvane v2.5.3", host.boxes[1].caption);
-  EXPECT_EQ(1, host.CountLanguageCalls(11, 34));
-  EXPECT_EQ(2, host.CountLanguageCalls(11, 33));
+  EXPECT_EQ(1, host.CountLanguageCalls(service::STRING, 34));
+  EXPECT_EQ(2, host.CountLanguageCalls(service::STRING, 33));
   Finish(host, result);
 }
 
