@@ -291,7 +291,7 @@ TEST(Forwarding, EveryMessageOnceUnchangedWithTheResultUnchanged) {
       {WM_USER, 1, code, 32},                    // the repeated seek
       {WM_USER, 2, code, 33},
       {WM_COMMAND, MAKEWPARAM(START_OF_LIST, 1), 0, 34}, // the start-of-list override
-      {WM_COMMAND, 40999, 0x1234, 35},
+      {WM_COMMAND, 40999, 0x1234, 35},           // a command the player does not know
       {WM_USER, 0, RESTART_PLAYER, 36},          // restart: the close path
       {WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF), 37},
       {WM_ENDSESSION, 1, 0, 38},

@@ -121,6 +121,7 @@ TEST(SaveState, RewritesItsKeysInPlaceAndNeverTheReadOnlyOnes) {
 }
 
 struct TickCase {
+  const char* name;
   int save_sel;
   DWORD options;
   std::vector<int> asked;
@@ -128,17 +129,18 @@ struct TickCase {
 
 TEST(OnSaveTimer, SavesThenAsksThePlayerToSave) {
   const TickCase cases[] = {
-      {0, DEFAULTS, {}},
-      {1, DEFAULTS, {SAVE_PLAYLIST}},
-      {2, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
-      {-1, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},  // an empty selection on the options page
-      {7, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
-      {INT_MIN, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"the settings alone", 0, DEFAULTS, {}},
+      {"and the playlist", 1, DEFAULTS, {SAVE_PLAYLIST}},
+      {"and the playlist and the player's settings", 2, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"an empty selection on the options page", -1, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"a choice past the list", 7, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"the lowest number", INT_MIN, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
       // With OPT_ONLY_ON_RESTART the tick captures, before the player's save.
-      {1, DEFAULTS | OPT_ONLY_ON_RESTART, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_LIST_POSITION, SAVE_PLAYLIST}},
+      {"only on restart: captured first", 1, DEFAULTS | OPT_ONLY_ON_RESTART,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_LIST_POSITION, SAVE_PLAYLIST}},
   };
   for (const TickCase& c : cases) {
-    SCOPED_TRACE("save_sel " + std::to_string(c.save_sel) + " options " + std::to_string(c.options));
+    SCOPED_TRACE(std::string(c.name) + " (save_sel " + std::to_string(c.save_sel) + ")");
     LinkedPlugin plugin;
     Prepare(plugin, c.options, PLAYING);
     Settings().save_sel = c.save_sel;
