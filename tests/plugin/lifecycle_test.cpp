@@ -215,7 +215,8 @@ TEST(Description, LocalisedFromStringThirtyFour) {
       {"no placeholder", {{34, L"Corvane"}}, {}, "Corvane", true, L"Corvane"},
       {"a template longer than the buffers", {{34, longTemplate}}, {}, std::string(259, 'A'), true,
        std::wstring(255, L'A')},
-      {"no narrow text (\"narrow string\" not handled)", {}, {service::NARROW_STRING}, "Corvane v2.5.3", false, L"Corvane v2.5.3"},
+      {"no narrow text (\"narrow string\" not handled)", {}, {service::NARROW_STRING}, "Corvane v2.5.3", false,
+       L"Corvane v2.5.3"},
   };
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -61,7 +61,8 @@ struct CreatorCall {
 std::vector<CreatorCall> CreatorCalls(const sim::Host& host) {
   std::vector<CreatorCall> calls;
   for (const sim::ServiceCall& c : host.serviceCalls) {
-    if (c.object == sim::ServiceKind::Language && c.code == sim::service::CREATE_LOCALISED_DIALOG && c.args.size() == 6) {
+    if (c.object == sim::ServiceKind::Language && c.code == sim::service::CREATE_LOCALISED_DIALOG &&
+        c.args.size() == 6) {
       calls.push_back({c.args[2], reinterpret_cast<HWND>(c.args[3]), LPARAM(c.args[5])});
     }
   }

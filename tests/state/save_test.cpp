@@ -55,23 +55,31 @@ struct CaptureCase {
 
 TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
   const CaptureCase cases[] = {
-      {"defaults, playing", DEFAULTS, PLAYING, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, 61000, 6, -1, DEFAULTS},
+      {"defaults, playing", DEFAULTS, PLAYING,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, 61000, 6, -1, DEFAULTS},
       // Stopped, the player answers -1 for the play time, and that is what is kept.
-      {"defaults, stopped", DEFAULTS, STOPPED, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, -1, 6, -1, DEFAULTS | OPT_WAS_STOPPED},
-      {"defaults, paused: not asked for", DEFAULTS, PAUSED, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, 61000, 6, -1, DEFAULTS},
-      {"restore paused, paused", DEFAULTS | OPT_RESTORE_PAUSED, PAUSED, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_PLAY_STATE}, 61000, 6, -1,
+      {"defaults, stopped", DEFAULTS, STOPPED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, -1, 6, -1, DEFAULTS | OPT_WAS_STOPPED},
+      {"defaults, paused: not asked for", DEFAULTS, PAUSED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, 61000, 6, -1, DEFAULTS},
+      {"restore paused, paused", DEFAULTS | OPT_RESTORE_PAUSED, PAUSED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_PLAY_STATE}, 61000, 6, -1,
        DEFAULTS | OPT_RESTORE_PAUSED | OPT_WAS_PAUSED},
-      {"only on restart takes the position", DEFAULTS | OPT_ONLY_ON_RESTART, PLAYING, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_LIST_POSITION}, 61000, 6, 2,
+      {"only on restart takes the position", DEFAULTS | OPT_ONLY_ON_RESTART, PLAYING,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_LIST_POSITION}, 61000, 6, 2,
        DEFAULTS | OPT_ONLY_ON_RESTART},
-      {"no play-if-not-stopped, stopped", OPT_RESTORE_POSITION, STOPPED, {GET_PLAY_TIME, GET_LIST_LENGTH}, -1, 6, -1, OPT_RESTORE_POSITION},
+      {"no play-if-not-stopped, stopped", OPT_RESTORE_POSITION, STOPPED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH}, -1, 6, -1, OPT_RESTORE_POSITION},
       {"position off keeps time and length", NO_POSITION, STOPPED, {}, MEMORY_TIME, MEMORY_LENGTH, -1, NO_POSITION},
-      {"position off, only on restart", NO_POSITION | OPT_ONLY_ON_RESTART, PLAYING, {GET_LIST_POSITION}, MEMORY_TIME, MEMORY_LENGTH, 2,
-       NO_POSITION | OPT_ONLY_ON_RESTART},
-      {"state bits stay set while playing", DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS, PLAYING, {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_PLAY_STATE},
-       61000, 6, -1, DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS},
+      {"position off, only on restart", NO_POSITION | OPT_ONLY_ON_RESTART, PLAYING,
+       {GET_LIST_POSITION}, MEMORY_TIME, MEMORY_LENGTH, 2, NO_POSITION | OPT_ONLY_ON_RESTART},
+      {"state bits stay set while playing", DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS, PLAYING,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_PLAY_STATE}, 61000, 6, -1,
+       DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS},
       {"state bits stay set with position off", NO_POSITION | STATE_BITS, PLAYING, {}, MEMORY_TIME, MEMORY_LENGTH, -1,
        NO_POSITION | STATE_BITS},
   };
+
   for (const CaptureCase& c : cases) {
     SCOPED_TRACE(c.name);
     LinkedPlugin plugin;
@@ -146,7 +154,9 @@ TEST(OnSaveTimer, SavesThenAsksThePlayerToSave) {
     Settings().save_sel = c.save_sel;
     std::wstring trackWhenAsked = L"<not asked>";
     RequestTap tap(plugin.host, [&](int code, WPARAM) {
-      if (code == SAVE_PLAYLIST || code == SAVE_PLAYLIST_AND_SETTINGS) trackWhenAsked = plugin.host.ReadIni(SettingsFile(), L"Corvane", L"track");
+      if (code == SAVE_PLAYLIST || code == SAVE_PLAYLIST_AND_SETTINGS) {
+        trackWhenAsked = plugin.host.ReadIni(SettingsFile(), L"Corvane", L"track");
+      }
     });
 
     OnSaveTimer(nullptr, WM_TIMER, 0, 0);
