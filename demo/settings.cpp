@@ -62,7 +62,7 @@ void Session(const std::wstring& dll, bool privateFile) {
   std::printf("  player's INI:     %s\n  private file:     %s (%s)\n", Narrow(host.iniFile).c_str(),
               Narrow(privatePath).c_str(), privateFile ? "exists" : "absent");
 
-  bool ticked = host.PumpUntil([&] { return host.CountRequests(120) > 0; }, 5000);
+  bool ticked = host.PumpUntil([&] { return host.CountRequests(code::SAVE_PLAYLIST) > 0; }, 5000);
   PrintStep(ticked ? "first periodic save (interval 1 s)" : "no periodic save within 5 s", host);
   PrintSection("winamp.ini ", host.iniFile);
   const bool privateWritten = PrintSection("corvane.ini", privatePath) != 0;
