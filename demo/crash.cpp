@@ -6,7 +6,7 @@
 using namespace sim;
 using demo::Clock;
 using demo::FillPlaylist;
-using demo::PlayStateName;
+using sim::PlayStateName;
 
 // The crash scenario: with "Resume after a crash" on, a player whose process
 // dies mid-entry comes back there at its next start; one that dies again right

@@ -13,11 +13,10 @@ inline sim::HostOptions DemoPlayer() {
   return options;
 }
 
-// The playing scenarios' six-entry playlist, their m:ss times ("-" for none) and
-// the player's state in words.
+// The playing scenarios' six-entry playlist and their m:ss times ("-" for none);
+// the player's state in words is sim::PlayStateName.
 void FillPlaylist(sim::Host& host);
 std::string Clock(int ms);
-const char* PlayStateName(int state);
 
 void Lifecycle(const std::wstring& dll);
 void Settings(const std::wstring& dll);

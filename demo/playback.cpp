@@ -20,5 +20,4 @@ std::string Clock(int ms) {
   return text;
 }
 
-const char* PlayStateName(int state) { return state == 0 ? "stopped" : state == 3 ? "paused" : "playing"; }
 }  // namespace demo

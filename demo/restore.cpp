@@ -6,7 +6,7 @@
 using namespace sim;
 using demo::Clock;
 using demo::FillPlaylist;
-using demo::PlayStateName;
+using sim::PlayStateName;
 
 // The restore scenario: a start that plays, a close mid-entry, a start that
 // restores; then a start that fills the playlist from the media library.
@@ -57,10 +57,10 @@ void demo::Restore(const std::wstring& dll) {
     Status("after the first start", host);
 
     // The user picks the fourth entry, listens for a while and pauses.
-    host.SendToMain(WM_USER, 3, 121);
-    host.SendToMain(WM_COMMAND, 40045, 0);
+    host.SendToMain(WM_USER, 3, sim::code::SET_LIST_POSITION);
+    host.SendToMain(WM_COMMAND, sim::command::PLAY, 0);
     host.player.Advance(95000);
-    host.SendToMain(WM_COMMAND, 40046, 0);
+    host.SendToMain(WM_COMMAND, sim::command::PAUSE, 0);
     host.ClearLog();
     Status("when the user closes it", host);
     Stop(host);

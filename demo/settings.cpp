@@ -62,7 +62,7 @@ void Session(const std::wstring& dll, bool privateFile) {
   std::printf("  player's INI:     %s\n  private file:     %s (%s)\n", Narrow(host.iniFile).c_str(),
               Narrow(privatePath).c_str(), privateFile ? "exists" : "absent");
 
-  bool ticked = host.PumpUntil([&] { return host.CountRequests(120) > 0; }, 5000);
+  bool ticked = host.PumpUntil([&] { return host.CountRequests(code::SAVE_PLAYLIST) > 0; }, 5000);
   PrintStep(ticked ? "first periodic save (interval 1 s)" : "no periodic save within 5 s", host);
   PrintSection("winamp.ini ", host.iniFile);
   const bool privateWritten = PrintSection("corvane.ini", privatePath) != 0;
@@ -72,7 +72,7 @@ void Session(const std::wstring& dll, bool privateFile) {
   // The player playing entry 2 at 1:02 when its window closes.
   host.player.position = 1;
   host.player.timeMs = 62000;
-  host.player.state = 1;
+  host.player.state = sim::play_state::PLAYING;
   const std::wstring chosen = privateFile ? privatePath : host.iniFile;
   const std::string beforeClose = host.ReadFile(chosen);
   host.Exit();

@@ -37,7 +37,6 @@ const CodeName REQUEST_NAMES[] = {
     {GET_INI_FILE_NARROW, "get INI file (narrow)"},
     {GET_INI_FOLDER_NARROW, "get INI folder (narrow)"},
     {OPEN_PREFS_AT_PAGE, "open Preferences at page"},
-    {RESTART_SAFE_MODE, "restart in safe mode"},
     {ADD_ENTRY, "add entry"},
     {GET_FILE_TYPE_FILTER, "get file-type filter"},
     {ADD_PAGE, "add Preferences page"},
@@ -75,5 +74,8 @@ const char* NameIn(const CodeName (&names)[N], long code) {
 const char* RequestName(long code) { return NameIn(REQUEST_NAMES, code); }
 const char* CommandName(long command) { return NameIn(COMMAND_NAMES, command); }
 const char* LibraryRequestName(long request) { return NameIn(LIBRARY_NAMES, request); }
+const char* PlayStateName(long state) {
+  return state == play_state::STOPPED ? "stopped" : state == play_state::PAUSED ? "paused" : "playing";
+}
 
 }  // namespace sim

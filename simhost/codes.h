@@ -11,7 +11,7 @@ namespace code {
 enum Code : long {
   GET_VERSION = 0,
   CLEAR_PLAYLIST = 101,
-  GET_PLAY_STATE = 104,        // 0 stopped, 1 playing, 3 paused
+  GET_PLAY_STATE = 104,        // answers a play_state::State
   GET_PLAY_TIME = 105,         // wParam 0: ms into the entry; 1: the entry's length in seconds
   JUMP_TO_TIME = 106,          // wParam ms
   SAVE_PLAYLIST = 120,
@@ -46,6 +46,15 @@ const long ASK_VOLUME = -666;
 const long FIRST_REGISTERED = 0x10001;
 }  // namespace code
 
+// The answers to GET_PLAY_STATE.
+namespace play_state {
+enum State : int {
+  STOPPED = 0,
+  PLAYING = 1,
+  PAUSED = 3,
+};
+}  // namespace play_state
+
 // WM_COMMAND ids: wParam the id, lParam 0.
 namespace command {
 enum Command : long {
@@ -67,10 +76,24 @@ enum Request : long {
 };
 }  // namespace library
 
+// The first argument of a service object's dispatch method.
+namespace service {
+enum Method : int {
+  FIND_SERVICE = 50,              // service manager: the factory of a GUID
+  GET_INTERFACE = 300,            // factory: argument 1, the service itself
+  NARROW_STRING = 10,             // language service: a string in the ANSI code page
+  STRING = 11,                    // the same in UTF-16, into a buffer or its own storage
+  START_LANGUAGE_SUPPORT = 30,    // the module of the localised resources
+  CREATE_LOCALISED_DIALOG = 53,
+};
+}  // namespace service
+
 // What a code, a command or a library request asks for, in words; null for
 // one the player does not know.
 const char* RequestName(long code);
 const char* CommandName(long command);
 const char* LibraryRequestName(long request);
+// The answer to GET_PLAY_STATE in words; any other answer is playing.
+const char* PlayStateName(long state);
 
 }  // namespace sim

@@ -69,7 +69,7 @@ bool OkToQuit(Host& host) {
 void CloseRoutine(Host& host) {
   if (host.closing || !IsWindow(host.mainWindow)) return;
   if (!OkToQuit(host)) return;
-  host.player.state = 0;
+  host.player.state = play_state::STOPPED;
   host.player.timeMs = 0;
   host.sessionEvents.push_back("playback stopped");
   DestroyWindow(host.mainWindow);

@@ -12,6 +12,7 @@ namespace {
 
 using namespace code;
 using namespace command;
+using namespace play_state;
 
 // The answer to a code the player does not handle: how a plug-in tells an interface is missing.
 const LRESULT UNHANDLED = 1;
@@ -156,10 +157,239 @@ void FormatTitle(Host& host, TitleRequestSeen* request) {
 
 bool ValidEntry(const Player& p, int index) { return index >= 0 && index < int(p.playlist.size()); }
 
+// The playback and playlist commands of WM_COMMAND.
+void FollowCommand(Host& host, HWND window, long command) {
+  Player& p = host.player;
+  int count = int(p.playlist.size());
+  switch (command) {
+    case PLAY:
+      if (count == 0) break;
+      if (p.state == STOPPED) p.timeMs = 0;
+      p.state = PLAYING;
+      break;
+    case PAUSE:
+      if (p.state == PLAYING) p.state = PAUSED;
+      else if (p.state == PAUSED) p.state = PLAYING;
+      break;
+    case NEXT_ENTRY:
+      if (count == 0) break;
+      p.position = p.shuffle ? NextRandom(p, count) : (p.position + 1) % count;
+      p.timeMs = 0;
+      break;
+    case START_OF_LIST:
+      if (count == 0) break;
+      p.position = p.shuffle ? NextRandom(p, count) : 0;
+      p.timeMs = 0;
+      p.state = PLAYING;
+      break;
+    case RANDOMISE_LIST:  // the current entry keeps playing
+      if (window != host.playlistWindow) break;
+      for (int i = count - 1; i > 0; --i) {
+        int j = NextRandom(p, i + 1);
+        std::swap(p.playlist[i], p.playlist[j]);
+        if (p.position == i) p.position = j;
+        else if (p.position == j) p.position = i;
+      }
+      break;
+  }
+}
+
+// One WM_USER request as a job sees it; the texts it hands out live in this
+// answer's turn of the scratch texts.
+struct Asked {
+  Host& host;
+  long code;
+  WPARAM argument;
+  std::string& narrow;
+  std::wstring& wide;
+};
+
+// Each job answers the codes that are its own: true with the answer, false for
+// a code of another job.
+typedef bool (*Job)(const Asked& asked, LRESULT* answer);
+
+LRESULT Text(const std::string& text) { return reinterpret_cast<LRESULT>(text.c_str()); }
+LRESULT Text(const std::wstring& text) { return reinterpret_cast<LRESULT>(text.c_str()); }
+
+// The answers a misbehaving player gives in place of its own.
+bool ForcedAnswer(const Asked& asked, LRESULT* answer) {
+  const Misbehaviour& misbehave = asked.host.options.misbehave;
+  auto path = misbehave.pathAnswers.find(int(asked.code));
+  if (path != misbehave.pathAnswers.end()) {
+    if (asked.code == GET_INI_FILE_NARROW || asked.code == GET_INI_FOLDER_NARROW) {
+      asked.narrow = Narrow(path->second);
+      *answer = Text(asked.narrow);
+    } else {
+      asked.wide = path->second;
+      *answer = Text(asked.wide);
+    }
+    return true;
+  }
+  auto number = misbehave.numberAnswers.find(int(asked.code));
+  if (number == misbehave.numberAnswers.end()) return false;
+  *answer = number->second;
+  return true;
+}
+
+bool PlaybackAnswer(const Asked& asked, LRESULT* answer) {
+  Player& p = asked.host.player;
+  WPARAM wParam = asked.argument;
+  switch (asked.code) {
+    case GET_PLAY_STATE: *answer = p.state; return true;
+    case GET_PLAY_TIME:
+      if (wParam == 1) *answer = p.state == STOPPED ? -1 : p.entryMs / 1000;
+      else *answer = p.state == STOPPED ? -1 : p.timeMs;
+      return true;
+    case JUMP_TO_TIME:  // seeks only within a playing or paused entry; before its start is its start
+      if (p.state == STOPPED) {
+        *answer = -1;
+        return true;
+      }
+      p.timeMs = std::max(0, std::min(int(wParam), p.entryMs - 1));
+      *answer = 0;
+      return true;
+    case VOLUME:
+      if (long(wParam) == ASK_VOLUME) {
+        *answer = p.volume;
+        return true;
+      }
+      p.volume = std::max(0, std::min(255, int(wParam)));
+      *answer = 0;
+      return true;
+    case GET_SHUFFLE: *answer = p.shuffle ? 1 : 0; return true;
+    case SET_SHUFFLE: p.shuffle = wParam != 0; *answer = 0; return true;
+  }
+  return false;
+}
+
+bool PlaylistAnswer(const Asked& asked, LRESULT* answer) {
+  Player& p = asked.host.player;
+  WPARAM wParam = asked.argument;
+  int count = int(p.playlist.size());
+  *answer = 0;
+  switch (asked.code) {
+    case CLEAR_PLAYLIST:
+      p.playlist.clear();
+      p.position = 0;
+      p.state = STOPPED;
+      p.timeMs = 0;
+      return true;
+    case SAVE_PLAYLIST: ++p.playlistSaves; return true;
+    case SAVE_PLAYLIST_AND_SETTINGS: ++p.fullSaves; return true;
+    case SET_LIST_POSITION:  // an index outside the list leaves the position
+      if (ValidEntry(p, int(wParam))) p.position = int(wParam);
+      return true;
+    case GET_LIST_LENGTH: *answer = count; return true;
+    case GET_LIST_POSITION: *answer = p.position; return true;
+    case GET_ENTRY_FILE:
+      if (int(wParam) < 0 || int(wParam) >= count) return true;
+      asked.wide = p.playlist[wParam];
+      *answer = Text(asked.wide);
+      return true;
+    case ADD_ENTRY: Enqueue(asked.host, reinterpret_cast<const void*>(wParam)); return true;
+    case FORMAT_TITLE: FormatTitle(asked.host, reinterpret_cast<TitleRequestSeen*>(wParam)); return true;
+    case GET_FILE_TYPE_FILTER: *answer = internal::HandOutFileTypeFilter(asked.host, wParam); return true;
+  }
+  return false;
+}
+
+// The player's release and where it keeps its files; the wide paths only from
+// the release that has them.
+bool VersionAndPathAnswer(const Asked& asked, LRESULT* answer) {
+  Host& host = asked.host;
+  switch (asked.code) {
+    case GET_VERSION: *answer = LRESULT(host.options.version); return true;
+    case GET_INI_FILE_NARROW:
+      asked.narrow = Narrow(host.iniFile);
+      *answer = Text(asked.narrow);
+      return true;
+    case GET_INI_FOLDER_NARROW:
+      asked.narrow = Narrow(host.iniDirectory);
+      *answer = Text(asked.narrow);
+      return true;
+    case GET_INI_FILE:
+    case GET_INI_FOLDER:
+      if (!ReleaseOf(host.options.version).wideIniCodes) {
+        *answer = UNHANDLED;
+        return true;
+      }
+      asked.wide = asked.code == GET_INI_FILE ? host.iniFile : host.iniDirectory;
+      *answer = Text(asked.wide);
+      return true;
+  }
+  return false;
+}
+
+bool PrefsAnswer(const Asked& asked, LRESULT* answer) {
+  switch (asked.code) {
+    case ADD_PAGE_NARROW:
+    case ADD_PAGE:
+    case REMOVE_PAGE:
+    case OPEN_PREFS_AT_PAGE: *answer = internal::PrefsRequest(asked.host, int(asked.code), asked.argument); return true;
+  }
+  return false;
+}
+
+// Names registered for codes of their own, and the service manager.
+bool RegistrationAnswer(const Asked& asked, LRESULT* answer) {
+  Host& host = asked.host;
+  const Misbehaviour& misbehave = host.options.misbehave;
+  if (asked.code == GET_SERVICE_MANAGER) {
+    *answer = misbehave.overrideServiceManager ? misbehave.serviceManagerAnswer
+                                               : reinterpret_cast<LRESULT>(ServiceManagerObject());
+    return true;
+  }
+  if (asked.code != REGISTER_NAME) return false;
+  *answer = 0;
+  if (!asked.argument) return true;
+  bool isWide = false;
+  std::string name = NameOf(asked.argument, &isWide);
+  host.registrations.push_back({name, isWide});
+  auto forced = misbehave.registrationAnswers.find(name);
+  if (forced != misbehave.registrationAnswers.end()) {
+    *answer = forced->second;
+  } else if (lstrcmpiA(name.c_str(), "LibraryGetWnd") == 0 && misbehave.library.lookupCode) {
+    *answer = misbehave.library.lookupCode;
+  } else if (int known = RegisteredCode(host, name.c_str())) {
+    *answer = known;
+  } else {
+    int handedOut = int(FIRST_REGISTERED) + int(host.registeredNames.size());
+    host.registeredNames[name] = handedOut;
+    *answer = handedOut;
+  }
+  return true;
+}
+
+// The playlist's window; the media library answers its registered code with
+// its window, and without a library the code is one the player does not handle.
+bool WindowAnswer(const Asked& asked, LRESULT* answer) {
+  Host& host = asked.host;
+  if (asked.code == GET_PLAYLIST_WINDOW) {
+    *answer = reinterpret_cast<LRESULT>(host.playlistWindow);
+    return true;
+  }
+  const Misbehaviour& misbehave = host.options.misbehave;
+  int lookup = RegisteredCode(host, "LibraryGetWnd");
+  if (!lookup || asked.code != lookup || int(asked.argument) != -1) return false;
+  if (misbehave.library.lookupAnswer) {
+    *answer = misbehave.library.lookupAnswer;
+    return true;
+  }
+  HWND window = LibraryWindowFor(&host);
+  if (!window) return false;
+  *answer = reinterpret_cast<LRESULT>(window);
+  return true;
+}
+
+// In this order: the forced answers stand before every job's own, and the
+// library's registered code is looked at after the player's fixed codes.
+const Job JOBS[] = {ForcedAnswer,  PlaybackAnswer,     PlaylistAnswer, VersionAndPathAnswer,
+                    PrefsAnswer,   RegistrationAnswer, WindowAnswer};
+
 }  // namespace
 
 void Player::Advance(int ms) {
-  while (state == 1 && ms > 0 && entryMs > 0) {
+  while (state == PLAYING && ms > 0 && entryMs > 0) {
     int step = std::min(ms, std::max(0, entryMs - timeMs));
     timeMs += step;
     ms -= step;
@@ -171,7 +401,7 @@ void Player::Advance(int ms) {
     } else if (position + 1 < count) {
       ++position;
     } else {
-      state = 0;
+      state = STOPPED;
     }
   }
 }
@@ -181,127 +411,16 @@ const wchar_t* Player::CurrentFile() const {
 }
 
 LRESULT internal::Answer(Host& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Player& p = host.player;
-  int count = int(p.playlist.size());
   if (message == WM_COMMAND) {
-    switch (LOWORD(wParam)) {
-      case PLAY:
-        if (count == 0) break;
-        if (p.state == 0) p.timeMs = 0;
-        p.state = 1;
-        break;
-      case PAUSE:
-        if (p.state == 1) p.state = 3;
-        else if (p.state == 3) p.state = 1;
-        break;
-      case NEXT_ENTRY:
-        if (count == 0) break;
-        p.position = p.shuffle ? NextRandom(p, count) : (p.position + 1) % count;
-        p.timeMs = 0;
-        break;
-      case START_OF_LIST:
-        if (count == 0) break;
-        p.position = p.shuffle ? NextRandom(p, count) : 0;
-        p.timeMs = 0;
-        p.state = 1;
-        break;
-      case RANDOMISE_LIST:  // the current entry keeps playing
-        if (window != host.playlistWindow) break;
-        for (int i = count - 1; i > 0; --i) {
-          int j = NextRandom(p, i + 1);
-          std::swap(p.playlist[i], p.playlist[j]);
-          if (p.position == i) p.position = j;
-          else if (p.position == j) p.position = i;
-        }
-        break;
-    }
+    FollowCommand(host, window, long(LOWORD(wParam)));
     return 0;
   }
   if (message != WM_USER || window != host.mainWindow) return 0;
-
-  const Misbehaviour& misbehave = host.options.misbehave;
-  std::string& narrow = narrowScratch[scratchTurn];
-  std::wstring& wide = wideScratch[scratchTurn];
+  Asked asked = {host, long(lParam), wParam, narrowScratch[scratchTurn], wideScratch[scratchTurn]};
   scratchTurn = (scratchTurn + 1) % 4;
-  auto path = misbehave.pathAnswers.find(int(lParam));
-  if (path != misbehave.pathAnswers.end()) {
-    if (lParam == GET_INI_FILE_NARROW || lParam == GET_INI_FOLDER_NARROW) {
-      narrow = Narrow(path->second);
-      return reinterpret_cast<LRESULT>(narrow.c_str());
-    }
-    wide = path->second;
-    return reinterpret_cast<LRESULT>(wide.c_str());
-  }
-  auto number = misbehave.numberAnswers.find(int(lParam));
-  if (number != misbehave.numberAnswers.end()) return number->second;
-  switch (lParam) {
-    case GET_VERSION: return LRESULT(host.options.version);
-    case CLEAR_PLAYLIST: p.playlist.clear(); p.position = 0; p.state = 0; p.timeMs = 0; return 0;
-    case GET_PLAY_STATE: return p.state;
-    case GET_PLAY_TIME:
-      if (wParam == 1) return p.state == 0 ? -1 : p.entryMs / 1000;
-      return p.state == 0 ? -1 : p.timeMs;
-    case JUMP_TO_TIME:  // seeks only within a playing or paused entry; before its start is its start
-      if (p.state == 0) return -1;
-      p.timeMs = std::max(0, std::min(int(wParam), p.entryMs - 1));
-      return 0;
-    case SAVE_PLAYLIST: ++p.playlistSaves; return 0;
-    case SET_LIST_POSITION:  // an index outside the list leaves the position
-      if (ValidEntry(p, int(wParam))) p.position = int(wParam);
-      return 0;
-    case VOLUME:
-      if (long(wParam) == ASK_VOLUME) return p.volume;
-      p.volume = std::max(0, std::min(255, int(wParam)));
-      return 0;
-    case GET_LIST_LENGTH: return count;
-    case GET_LIST_POSITION: return p.position;
-    case GET_ENTRY_FILE:
-      if (int(wParam) < 0 || int(wParam) >= count) return 0;
-      wide = p.playlist[wParam];
-      return reinterpret_cast<LRESULT>(wide.c_str());
-    case GET_SHUFFLE: return p.shuffle ? 1 : 0;
-    case SET_SHUFFLE: p.shuffle = wParam != 0; return 0;
-    case GET_PLAYLIST_WINDOW: return reinterpret_cast<LRESULT>(host.playlistWindow);
-    case FORMAT_TITLE: FormatTitle(host, reinterpret_cast<TitleRequestSeen*>(wParam)); return 0;
-    case ADD_PAGE_NARROW:
-    case ADD_PAGE:
-    case REMOVE_PAGE:
-    case OPEN_PREFS_AT_PAGE: return internal::PrefsRequest(host, int(lParam), wParam);
-    case GET_INI_FILE_NARROW: narrow = Narrow(host.iniFile); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case GET_INI_FOLDER_NARROW: narrow = Narrow(host.iniDirectory); return reinterpret_cast<LRESULT>(narrow.c_str());
-    case GET_INI_FILE:
-    case GET_INI_FOLDER:
-      if (!ReleaseOf(host.options.version).wideIniCodes) return UNHANDLED;
-      wide = lParam == GET_INI_FILE ? host.iniFile : host.iniDirectory;
-      return reinterpret_cast<LRESULT>(wide.c_str());
-    case ADD_ENTRY: Enqueue(host, reinterpret_cast<const void*>(wParam)); return 0;
-    case GET_FILE_TYPE_FILTER: return internal::HandOutFileTypeFilter(host, wParam);
-    case SAVE_PLAYLIST_AND_SETTINGS: ++p.fullSaves; return 0;
-    case GET_SERVICE_MANAGER:
-      if (misbehave.overrideServiceManager) return misbehave.serviceManagerAnswer;
-      return reinterpret_cast<LRESULT>(ServiceManagerObject());
-    case REGISTER_NAME: {
-      if (!wParam) return 0;
-      bool isWide = false;
-      std::string name = NameOf(wParam, &isWide);
-      host.registrations.push_back({name, isWide});
-      auto forced = misbehave.registrationAnswers.find(name);
-      if (forced != misbehave.registrationAnswers.end()) return forced->second;
-      if (lstrcmpiA(name.c_str(), "LibraryGetWnd") == 0 && misbehave.library.lookupCode) {
-        return misbehave.library.lookupCode;
-      }
-      if (int known = RegisteredCode(host, name.c_str())) return known;
-      int handedOut = int(FIRST_REGISTERED) + int(host.registeredNames.size());
-      host.registeredNames[name] = handedOut;
-      return handedOut;
-    }
-  }
-  // The media library answers its registered code with its window; without a
-  // library the code is one the player does not handle.
-  int lookup = RegisteredCode(host, "LibraryGetWnd");
-  if (lookup && lParam == lookup && int(wParam) == -1) {
-    if (misbehave.library.lookupAnswer) return misbehave.library.lookupAnswer;
-    if (HWND window = LibraryWindowFor(&host)) return reinterpret_cast<LRESULT>(window);
+  LRESULT answer = 0;
+  for (Job job : JOBS) {
+    if (job(asked, &answer)) return answer;
   }
   return UNHANDLED;
 }

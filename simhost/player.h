@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "codes.h"
 #include "release.h"
 
 namespace sim {
@@ -12,7 +13,7 @@ namespace sim {
 struct Player {
   std::vector<std::wstring> playlist;
   int position = 0;
-  int state = 0;          // 0 stopped, 1 playing, 3 paused
+  int state = play_state::STOPPED;
   int timeMs = 0;
   int volume = 200;
   bool shuffle = false;

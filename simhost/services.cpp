@@ -57,7 +57,8 @@ bool StringOf(Host* host, HINSTANCE langInstance, HINSTANCE pluginInstance, int 
 
 // The parameters that are GUIDs: element i points at the 16 bytes themselves.
 bool IsGuidParam(ObjectKind kind, int code, int index) {
-  return (kind == SERVICE_MANAGER && code == 50 && index == 0) || (kind == LANG_SERVICE && code == 30 && index == 1);
+  return (kind == SERVICE_MANAGER && code == service::FIND_SERVICE && index == 0) ||
+         (kind == LANG_SERVICE && code == service::START_LANGUAGE_SUPPORT && index == 1);
 }
 
 ServiceCall Record(SimObject* self, int code, void** params, int count) {
@@ -93,20 +94,20 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
   INT_PTR* slot = static_cast<INT_PTR*>(result);
   switch (self->kind) {
     case SERVICE_MANAGER:
-      if (code != 50 || count != 1) return 0;
+      if (code != service::FIND_SERVICE || count != 1) return 0;
       if (std::memcmp(params[0], &LanguageServiceId, sizeof(GUID)) != 0) return 0;
       *slot = reinterpret_cast<INT_PTR>(&langFactory);
       return 1;
     case LANG_FACTORY:
-      if (code != 300 || count != 1 || Param<int>(params, 0) != 1) return 0;
+      if (code != service::GET_INTERFACE || count != 1 || Param<int>(params, 0) != 1) return 0;
       *slot = reinterpret_cast<INT_PTR>(&langService);
       return 1;
     case LANG_SERVICE:
       break;
   }
   switch (code) {
-    case 10:
-    case 11: {
+    case service::NARROW_STRING:
+    case service::STRING: {
       if (count != 5) return 0;
       std::wstring text;
       if (!StringOf(host, Param<HINSTANCE>(params, 0), Param<HINSTANCE>(params, 1), Param<int>(params, 2), &text)) {
@@ -115,7 +116,7 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
       }
       const bool ownStorage = host->options.misbehave.languageOwnStorage;
       int turn = ownStorage ? 0 : textTurn++ % 8;
-      if (code == 10) {
+      if (code == service::NARROW_STRING) {
         int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
         narrowTexts[turn].assign(size_t(n > 0 ? n : 1), '\0');
         WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &narrowTexts[turn][0], n, nullptr, nullptr);
@@ -136,12 +137,12 @@ int Answer(Host* host, SimObject* self, int code, void* result, void** params, i
       }
       return 1;
     }
-    case 30:
+    case service::START_LANGUAGE_SUPPORT:
       if (count != 2) return 0;
       // No language pack installed: the plug-in's own module holds the resources.
       *slot = reinterpret_cast<INT_PTR>(Param<HINSTANCE>(params, 0));
       return 1;
-    case 53: {
+    case service::CREATE_LOCALISED_DIALOG: {
       if (count != 6) return 0;
       HINSTANCE instance = Param<HINSTANCE>(params, 0);
       if (!instance) instance = Param<HINSTANCE>(params, 1);
@@ -174,7 +175,7 @@ int Host::CountLanguageCalls(int code, int id) const {
   int n = 0;
   for (const ServiceCall& call : serviceCalls) {
     if (call.object != ServiceKind::Language || call.code != code) continue;
-    bool byId = (code == 10 || code == 11) && id != -1;
+    bool byId = (code == service::NARROW_STRING || code == service::STRING) && id != -1;
     if (byId && (call.args.size() < 3 || int(call.args[2]) != id)) continue;
     ++n;
   }
@@ -186,16 +187,17 @@ std::string DescribeServiceCall(const ServiceCall& call) {
   char line[256];
   const char* what = nullptr;
   switch (call.code) {
-    case 50: what = "find service"; break;
-    case 300: what = "get interface"; break;
-    case 10: what = "narrow string"; break;
-    case 11: what = "string"; break;
-    case 30: what = "start language support"; break;
-    case 53: what = "create localised dialog"; break;
+    case service::FIND_SERVICE: what = "find service"; break;
+    case service::GET_INTERFACE: what = "get interface"; break;
+    case service::NARROW_STRING: what = "narrow string"; break;
+    case service::STRING: what = "string"; break;
+    case service::START_LANGUAGE_SUPPORT: what = "start language support"; break;
+    case service::CREATE_LOCALISED_DIALOG: what = "create localised dialog"; break;
   }
   int at = snprintf(line, sizeof line, "%-16s code %d%s%s", names[int(call.object)], call.code, what ? ": " : "",
                     what ? what : "");
-  if (call.object == ServiceKind::Language && (call.code == 10 || call.code == 11) && call.args.size() >= 3) {
+  if (call.object == ServiceKind::Language && (call.code == service::NARROW_STRING || call.code == service::STRING) &&
+      call.args.size() >= 3) {
     at += snprintf(line + at, sizeof line - at, " (string %d%s)", int(call.args[2]),
                    call.args.size() >= 4 && call.args[3] ? ", into a buffer" : "");
   } else if (call.guid.Data1) {

@@ -35,8 +35,8 @@ TEST(HostInfo, VersionOnceAndPathsInThePlayersFormCut) {
     EXPECT_EQ(answer.substr(0, INI_DIRECTORY_CAPACITY - 1), directory);
     EXPECT_EQ(answer.substr(0, HOST_INI_FILE_CAPACITY - 1), iniFile);
     ASSERT_EQ(2u, host.log.size());
-    EXPECT_EQ(narrow ? 335 : 1335, host.log[0].lParam);
-    EXPECT_EQ(narrow ? 334 : 1334, host.log[1].lParam);
+    EXPECT_EQ(narrow ? code::GET_INI_FOLDER_NARROW : code::GET_INI_FOLDER, host.log[0].lParam);
+    EXPECT_EQ(narrow ? code::GET_INI_FILE_NARROW : code::GET_INI_FILE, host.log[1].lParam);
   }
   host.iniDirectory = folder;
   host.iniFile = file;

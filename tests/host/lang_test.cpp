@@ -62,7 +62,7 @@ TEST_F(Lang, StringsWithAndWithoutBuffer) {
       {module, module, IDS_DESCRIPTION, 0, 0},
       {module, module, 999, 0, 0},
   };
-  const int codes[] = {11, 11, 10, 11};
+  const int codes[] = {LANG_STRING_W, LANG_STRING_W, LANG_STRING_A, LANG_STRING_W};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(codes[i], host.serviceCalls[i].code) << i;
     EXPECT_EQ(expected[i], host.serviceCalls[i].args) << i;
@@ -70,7 +70,7 @@ TEST_F(Lang, StringsWithAndWithoutBuffer) {
 }
 
 TEST_F(Lang, UnhandledStringCodesGiveNull) {
-  host.options.misbehave.unhandledServiceCodes = {10, 11};
+  host.options.misbehave.unhandledServiceCodes = {LANG_STRING_A, LANG_STRING_W};
   wchar_t buffer[8] = L"kept";
   EXPECT_EQ(nullptr, LangStringW(IDS_TAB_EXTRA));
   EXPECT_EQ(nullptr, LangStringW(IDS_TAB_EXTRA, buffer, 8));

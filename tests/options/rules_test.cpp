@@ -138,6 +138,7 @@ TEST(Rules, TheFinalSaveTakesTheControlsOfTheTabThatIsOpen) {
   const DWORD UNUSED_BIT = 0x100000;
   const DWORD start = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_CHECK_LENGTH | OPT_RESHUFFLE | UNUSED_BIT;
   struct {
+    const char* name;
     Tab tab;
     DWORD alsoSet;  // beside `start`
     std::vector<int> clicks;
@@ -145,18 +146,21 @@ TEST(Rules, TheFinalSaveTakesTheControlsOfTheTabThatIsOpen) {
     DWORD saved;
     const wchar_t* saveSel;
   } cases[] = {
-      {Tab::Autoplay, 0, {IDC_START_PAUSED, IDC_RANDOM_FILE, IDC_ONLY_ON_RESTART, IDC_AUTOPLAY}, -2,
+      {"Autoplay Options: four boxes", Tab::Autoplay, 0,
+       {IDC_START_PAUSED, IDC_RANDOM_FILE, IDC_ONLY_ON_RESTART, IDC_AUTOPLAY}, -2,
        (start & ~DWORD(OPT_AUTOPLAY | OPT_RESTORE_POSITION)) | OPT_RANDOM_FILE | OPT_ONLY_ON_RESTART |
            OPT_START_PAUSED,
        L"1"},
-      {Tab::Extra, 0, {IDC_FORCE_FIRST_TRACK, IDC_LOAD_ON_START, IDC_RESUME_AFTER_CRASH}, 2,
+      {"Extra Options: three boxes and the list", Tab::Extra, 0,
+       {IDC_FORCE_FIRST_TRACK, IDC_LOAD_ON_START, IDC_RESUME_AFTER_CRASH}, 2,
        (start & ~DWORD(OPT_RESTORE_POSITION)) | OPT_FORCE_FIRST_TRACK | OPT_LOAD_ON_START | OPT_RESUME_AFTER_CRASH,
        L"2"},
       // The resume box shows its bit, and unchecked it takes only that bit away.
-      {Tab::Extra, OPT_RESUME_AFTER_CRASH, {IDC_RESUME_AFTER_CRASH}, -2, start, L"1"},
+      {"Extra Options: the resume box unchecked", Tab::Extra, OPT_RESUME_AFTER_CRASH, {IDC_RESUME_AFTER_CRASH}, -2,
+       start, L"1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.tab == Tab::Autoplay ? "Autoplay Options" : "Extra Options");
+    SCOPED_TRACE(c.name);
     OptionsPage page;
     page.Set(L"options", long(start | c.alsoSet));
     page.Set(L"interval", 5);

@@ -9,6 +9,7 @@
 
 #include "base/version.h"
 #include "release_fixture.h"
+#include "test_names.h"
 
 namespace {
 
@@ -132,8 +133,7 @@ TEST_P(Installer, SilentInstallAndUninstall) {
   EXPECT_TRUE(left == after) << "the player's settings stay, the plug-in goes:" << Differences(left, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Installer, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, Installer, testing::ValuesIn(CASES), test_names::ByName<Case>);
 
 // NSIS takes /D= only unquoted and in capitals at the very end; any other spelling
 // would leave the recorded folder to be used without a word.

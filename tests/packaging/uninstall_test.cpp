@@ -10,6 +10,7 @@
 #include <string>
 
 #include "release_fixture.h"
+#include "test_names.h"
 
 namespace {
 
@@ -65,9 +66,7 @@ TEST_P(WhileThePlayerRuns, TheUninstallerRefusesAndKeepsEverything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WhileThePlayerRuns, testing::ValuesIn(RUNNING),
-                         [](const testing::TestParamInfo<RunningCase>& info) {
-                           return "case" + std::to_string(info.index);
-                         });
+                         test_names::ByName<RunningCase>);
 
 // The plain /S the README gives and the programs list's command are one command,
 // and its answer comes after the work, not before.

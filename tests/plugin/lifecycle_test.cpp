@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "player_tap.h"
 #include "session.h"
 #include "simhost.h"
 
 using namespace sim;
+using fixture::CodesText;
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
     int result = host.Init();
     EXPECT_EQ(c.result, result);
     if (c.refused) {
-      EXPECT_EQ(std::vector<int>{0}, RequestCodes(host));
+      EXPECT_EQ(CodesText({code::GET_VERSION}), CodesText(RequestCodes(host)));
       EXPECT_TRUE(host.serviceCalls.empty());
       ASSERT_EQ(1u, host.boxes.size());
       EXPECT_EQ(host.mainWindow, host.boxes[0].owner);
@@ -77,7 +79,8 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
       EXPECT_TRUE(host.boxes.empty());
       std::vector<int> codes = RequestCodes(host);
       ASSERT_GE(codes.size(), 3u);
-      EXPECT_EQ((std::vector<int>{0, 3025, 65536}), std::vector<int>(codes.begin(), codes.begin() + 3));
+      EXPECT_EQ(CodesText({code::GET_VERSION, code::GET_SERVICE_MANAGER, code::REGISTER_NAME}),
+                CodesText(std::vector<int>(codes.begin(), codes.begin() + 3)));
     }
     Finish(host, result);
   }
@@ -87,7 +90,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
 
 TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
   for (INT_PTR answer : {INT_PTR(0), INT_PTR(1)}) {
-    SCOPED_TRACE(testing::Message() << "code 3025 answers " << answer);
+    SCOPED_TRACE(testing::Message() << "get service manager answers " << answer);
     HostOptions options;
     options.misbehave.overrideServiceManager = true;
     options.misbehave.serviceManagerAnswer = answer;
@@ -95,7 +98,7 @@ TEST(ServiceManager, AnswerZeroOrOneStopsInitialisation) {
     ASSERT_TRUE(session::Load(host));
     EXPECT_EQ(1, host.Init());
     host.Pump();
-    EXPECT_EQ((std::vector<int>{0, 3025}), RequestCodes(host));
+    EXPECT_EQ(CodesText({code::GET_VERSION, code::GET_SERVICE_MANAGER}), CodesText(RequestCodes(host)));
     EXPECT_TRUE(host.serviceCalls.empty());
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_EQ(nullptr, host.module) << "the player frees a plug-in whose init failed at once";
@@ -116,10 +119,10 @@ TEST(ServiceManager, InitialisationAsksTheServicesInOrder) {
     std::vector<UINT_PTR> args;
     GUID guid;
   } expected[] = {
-      {ServiceKind::Manager, 50, {0}, LANG_SERVICE_ID},
-      {ServiceKind::Factory, 300, {1}, GUID()},
-      {ServiceKind::Language, 30, {module, 0}, PLUGIN_LANG_ID},
-      {ServiceKind::Language, 10, {module, module, 34, 0, 0}, GUID()},
+      {ServiceKind::Manager, service::FIND_SERVICE, {0}, LANG_SERVICE_ID},
+      {ServiceKind::Factory, service::GET_INTERFACE, {1}, GUID()},
+      {ServiceKind::Language, service::START_LANGUAGE_SUPPORT, {module, 0}, PLUGIN_LANG_ID},
+      {ServiceKind::Language, service::NARROW_STRING, {module, module, 34, 0, 0}, GUID()},
   };
   ASSERT_GE(host.serviceCalls.size(), 4u);
   for (size_t i = 0; i < 4; ++i) {
@@ -175,15 +178,15 @@ TEST(LanguageService, MissingServiceLeavesBuiltInTexts) {
 
 TEST(LanguageService, UnhandledLanguageStartGivesNoLanguageModule) {
   HostOptions options;
-  options.misbehave.unhandledServiceCodes = {30};
+  options.misbehave.unhandledServiceCodes = {service::START_LANGUAGE_SUPPORT};
   Host host(options);
   ASSERT_TRUE(session::Load(host));
   int result = host.Init();
   EXPECT_EQ(0, result);
   // Every string request then names no localised module and the plug-in's own.
-  ASSERT_EQ(1, host.CountLanguageCalls(10, 34));
+  ASSERT_EQ(1, host.CountLanguageCalls(service::NARROW_STRING, 34));
   for (const ServiceCall& call : host.serviceCalls) {
-    if (call.code != 10) continue;
+    if (call.code != service::NARROW_STRING) continue;
     EXPECT_EQ(0u, call.args[0]);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(host.module), call.args[1]);
   }
@@ -212,7 +215,8 @@ TEST(Description, LocalisedFromStringThirtyFour) {
       {"no placeholder", {{34, L"Corvane"}}, {}, "Corvane", true, L"Corvane"},
       {"a template longer than the buffers", {{34, longTemplate}}, {}, std::string(259, 'A'), true,
        std::wstring(255, L'A')},
-      {"no narrow text (code 10 not handled)", {}, {10}, "Corvane v2.5.3", false, L"Corvane v2.5.3"},
+      {"no narrow text (\"narrow string\" not handled)", {}, {service::NARROW_STRING}, "Corvane v2.5.3", false,
+       L"Corvane v2.5.3"},
   };
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,7 +248,7 @@ TEST(Description, NullNarrowTextFromTheLanguagePackKeepsBuiltIn) {
   const char* builtIn = host.descriptor->description;
   int result = host.Init();
   EXPECT_EQ(0, result);
-  EXPECT_EQ(1, host.CountLanguageCalls(10, 34));
+  EXPECT_EQ(1, host.CountLanguageCalls(service::NARROW_STRING, 34));
   EXPECT_EQ(builtIn, host.descriptor->description);
   EXPECT_STREQ(BUILTIN_DESCRIPTION, host.descriptor->description);
   Finish(host, result);
@@ -260,10 +264,10 @@ struct IniCase {
 
 TEST(IniPaths, NarrowBelowWidePathVersionAndWideFromIt) {
   const IniCase cases[] = {
-      {0x5057, false, {335, 334}},
-      {0x5057, true, {335}},
-      {0x5058, false, {1335, 1334}},
-      {0x5058, true, {1335}},
+      {0x5057, false, {code::GET_INI_FOLDER_NARROW, code::GET_INI_FILE_NARROW}},
+      {0x5057, true, {code::GET_INI_FOLDER_NARROW}},
+      {0x5058, false, {code::GET_INI_FOLDER, code::GET_INI_FILE}},
+      {0x5058, true, {code::GET_INI_FOLDER}},
   };
   for (const IniCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "version 0x" << std::hex << c.version << (c.privateFile ? ", corvane.ini" : ""));
@@ -277,10 +281,13 @@ TEST(IniPaths, NarrowBelowWidePathVersionAndWideFromIt) {
     int result = host.Init();
     EXPECT_EQ(0, result);
     std::vector<int> paths;
-    for (int code : RequestCodes(host)) {
-      if (code == 334 || code == 335 || code == 1334 || code == 1335) paths.push_back(code);
+    for (int asked : RequestCodes(host)) {
+      if (asked == code::GET_INI_FILE_NARROW || asked == code::GET_INI_FOLDER_NARROW || asked == code::GET_INI_FILE ||
+          asked == code::GET_INI_FOLDER) {
+        paths.push_back(asked);
+      }
     }
-    EXPECT_EQ(c.asked, paths);
+    EXPECT_EQ(CodesText(c.asked), CodesText(paths));
     // Asked at the gate and needed again for both paths, the version is asked once.
     EXPECT_EQ(1, host.CountRequests(sim::code::GET_VERSION));
 
@@ -335,8 +342,8 @@ TEST(Uninstall, CaptionIsBuiltOnce) {
   ASSERT_EQ(2u, host.boxes.size());
   EXPECT_EQ(host.boxes[0].caption, host.boxes[1].caption);
   EXPECT_EQ(L"Corvane v2.5.3", host.boxes[1].caption);
-  EXPECT_EQ(1, host.CountLanguageCalls(11, 34));
-  EXPECT_EQ(2, host.CountLanguageCalls(11, 33));
+  EXPECT_EQ(1, host.CountLanguageCalls(service::STRING, 34));
+  EXPECT_EQ(2, host.CountLanguageCalls(service::STRING, 33));
   Finish(host, result);
 }
 

@@ -52,7 +52,7 @@ POINT DisplayOrigin(HWND tabControl, HWND child) {
 const int IDC_AUTOPLAY = 1001;      // a control of dialog 101
 const int IDC_RUN_AT_LOGON = 1008;  // a control of dialog 102
 
-// The creator calls of the language service (code 53): template, parent, parameter.
+// The creator calls of the language service ("create localised dialog"): template, parent, parameter.
 struct CreatorCall {
   UINT_PTR templateId;
   HWND parent;
@@ -61,7 +61,8 @@ struct CreatorCall {
 std::vector<CreatorCall> CreatorCalls(const sim::Host& host) {
   std::vector<CreatorCall> calls;
   for (const sim::ServiceCall& c : host.serviceCalls) {
-    if (c.object == sim::ServiceKind::Language && c.code == 53 && c.args.size() == 6) {
+    if (c.object == sim::ServiceKind::Language && c.code == sim::service::CREATE_LOCALISED_DIALOG &&
+        c.args.size() == 6) {
       calls.push_back({c.args[2], reinterpret_cast<HWND>(c.args[3]), LPARAM(c.args[5])});
     }
   }

@@ -24,7 +24,9 @@ int TablePropertiesOn(HWND window) {
 std::vector<const void*> RecordsAdded(const sim::Host& host) {
   std::vector<const void*> records;
   for (const sim::Request& r : host.log) {
-    if (r.message == WM_USER && (r.lParam == 1332 || r.lParam == 332)) records.push_back((const void*)r.wParam);
+    if (r.message == WM_USER && (r.lParam == sim::code::ADD_PAGE || r.lParam == sim::code::ADD_PAGE_NARROW)) {
+      records.push_back((const void*)r.wParam);
+    }
   }
   return records;
 }

@@ -235,8 +235,14 @@ const AnswerCase ANSWER_CASES[] = {
      },
      1, RESTORE, nullptr},
     {"a language service that answers nothing",
-     [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {10, 11, 30, 53}; }, 0, RESTORE, nullptr},
-    {"no language service", [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {300}; }, 0, RESTORE,
+     [](sim::Host& h) {
+       h.options.misbehave.unhandledServiceCodes = {sim::service::NARROW_STRING, sim::service::STRING,
+                                                    sim::service::START_LANGUAGE_SUPPORT,
+                                                    sim::service::CREATE_LOCALISED_DIALOG};
+     },
+     0, RESTORE, nullptr},
+    {"no language service",
+     [](sim::Host& h) { h.options.misbehave.unhandledServiceCodes = {sim::service::GET_INTERFACE}; }, 0, RESTORE,
      nullptr},
     {"library run answers 2",
      [](sim::Host& h) {

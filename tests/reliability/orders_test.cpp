@@ -9,11 +9,10 @@
 #include "base/host_codes.h"
 #include "ini_fixture.h"
 #include "modules.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 

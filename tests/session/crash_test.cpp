@@ -5,17 +5,16 @@
 
 #include <vector>
 
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT;
 const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED;
-const int STOPPED = 0, PLAYING = 1, PAUSED = 3;
+using namespace sim::play_state;
 const DWORD WAIT_MS = 5000;
 const int ENTRIES = 5;
 
@@ -48,7 +47,7 @@ struct RunPlan {
   int entries = ENTRIES;
   Place at = {0, 0};
   Ending ending = Ending::Crash;
-  const run::Message* close = &CLOSE;
+  const session::Message* close = &CLOSE;
 };
 
 // One run: starts from the plan's settings, plays at its place, lets a tick pass
@@ -115,8 +114,8 @@ Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRI
 }
 
 std::string Text(const Started& s) {
-  return "entry " + std::to_string(s.entry + 1) + " at " + std::to_string(s.timeMs) + " ms, state " +
-         std::to_string(s.state);
+  return "entry " + std::to_string(s.entry + 1) + " at " + std::to_string(s.timeMs) + " ms, " +
+         sim::PlayStateName(s.state);
 }
 
 std::string Key(const std::string& settings, const char* key) {
@@ -245,8 +244,8 @@ TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
 // The end of a run leaves no live record: the start after it is an ordinary one,
 // and the file holds only the keys of before.
 TEST(Resume, EveryEndOfARunClearsTheRecord) {
-  const run::Message* ends[] = {&CLOSE, &RESTART, &SESSION_ENDING};
-  for (const run::Message* close : ends) {
+  const session::Message* ends[] = {&CLOSE, &RESTART, &SESSION_ENDING};
+  for (const session::Message* close : ends) {
     SCOPED_TRACE(close->name);
     const std::string crashed = PlayerRunTo("", DEFAULTS | RESUME, 1, 0, A, Ending::Crash).settings;
     EXPECT_NE("<missing>", Key(crashed, "live_state"));

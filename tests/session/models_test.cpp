@@ -57,7 +57,7 @@ TEST(BothPlayers, FirstStartThenTheNextStartRestores) {
       // The user plays entry 3 and is at 1:01 when leaving the player.
       first.player.position = 2;
       first.player.timeMs = 61000;
-      first.player.state = 1;
+      first.player.state = sim::play_state::PLAYING;
       ASSERT_TRUE(first.Exit());
       EXPECT_EQ(L"61000", Saved(first, L"time_pos"));
       EXPECT_EQ(L"5", Saved(first, L"length"));
@@ -70,7 +70,7 @@ TEST(BothPlayers, FirstStartThenTheNextStartRestores) {
     ASSERT_TRUE(Start(next));
     next.Pump();
     EXPECT_EQ(2, next.player.position);
-    EXPECT_EQ(1, next.player.state) << "playing again";
+    EXPECT_EQ(sim::play_state::PLAYING, next.player.state) << "playing again";
     EXPECT_EQ(61000, next.player.timeMs);
     EXPECT_TRUE(next.Exit());
   }
@@ -136,7 +136,7 @@ TEST(BothPlayers, UninstallRemovesTheSettingsAndTheExitWritesNoneBack) {
     EXPECT_EQ(0, host.Uninstall(host.mainWindow));
     EXPECT_EQ(1u, host.boxes.size()) << "the question is asked";
     EXPECT_EQ(L"<missing>", Saved(host, L"options"));
-    host.player.state = 1;
+    host.player.state = sim::play_state::PLAYING;
     ASSERT_TRUE(host.Exit());
     EXPECT_EQ(L"<missing>", Saved(host, L"options"));
     EXPECT_EQ(L"<missing>", Saved(host, L"wa_cur_page"));

@@ -4,16 +4,15 @@
 // other; the second starts from the settings file the first left.
 #include <gtest/gtest.h>
 
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT, RP = OPT_RESTORE_PAUSED, OOR = OPT_ONLY_ON_RESTART;
-const int PAUSED = 3, PLAYING = 1;
+using namespace sim::play_state;
 const long NO_SEEK = 0;
 
 struct RestoreCase {
@@ -51,15 +50,15 @@ std::string FirstRun(const RestoreCase& c) {
   run.Set(L"options", long(c.options));
   EXPECT_TRUE(run.Start());
   run.host.Pump();
-  run.host.SendToMain(WM_USER, 2, 121);
-  run.host.SendToMain(WM_COMMAND, 40045, 0);
+  run.host.SendToMain(WM_USER, 2, sim::code::SET_LIST_POSITION);
+  run.host.SendToMain(WM_COMMAND, sim::command::PLAY, 0);
   run.host.player.Advance(61000);
-  run.host.SendToMain(WM_COMMAND, 40046, 0);
+  run.host.SendToMain(WM_COMMAND, sim::command::PAUSE, 0);
   EXPECT_EQ(2, run.host.player.position);
   EXPECT_EQ(61000, run.host.player.timeMs);
   EXPECT_EQ(PAUSED, run.host.player.state);
-  if (c.stopped) run.host.player.state = 0;
-  if (c.restart) run.host.SendToMain(WM_USER, 0, 135);
+  if (c.stopped) run.host.player.state = sim::play_state::STOPPED;
+  if (c.restart) run.host.SendToMain(WM_USER, 0, sim::code::RESTART_PLAYER);
   run.host.SendToMain(WM_CLOSE, 0, 0);
   run.End();
   return run.host.ReadFile(run.SettingsFile());

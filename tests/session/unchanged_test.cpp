@@ -3,12 +3,11 @@
 // the build before it, through these very runs (unchanged_expected.h).
 #include <gtest/gtest.h>
 
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 #include "unchanged_expected.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 
@@ -17,7 +16,7 @@ const DWORD WAIT_MS = 5000;
 void PlayAndTick(PlayerRun& run, int entry, int timeMs) {
   run.host.player.position = entry;
   run.host.player.timeMs = timeMs;
-  run.host.player.state = 1;
+  run.host.player.state = sim::play_state::PLAYING;
   const int ticks = run.watch.Ticks();
   ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, WAIT_MS));
 }

@@ -22,9 +22,9 @@ TEST(Answers, PlayTimeAndJumpAsThePlayerGivesThem) {
     LRESULT timeAnswer, jumpAnswer;
     int timeAfter;
   } cases[] = {
-      {"stopped: no time, no jump", 0, 5000, -1, -1, 7000},
-      {"paused: a jump before the start is to the start", 3, -5, 7000, 0, 0},
-      {"playing", 1, 90000, 7000, 0, 90000},
+      {"stopped: no time, no jump", play_state::STOPPED, 5000, -1, -1, 7000},
+      {"paused: a jump before the start is to the start", play_state::PAUSED, -5, 7000, 0, 0},
+      {"playing", play_state::PLAYING, 90000, 7000, 0, 90000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

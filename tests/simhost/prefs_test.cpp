@@ -13,7 +13,8 @@ using namespace sim;
 
 namespace {
 
-const int ADD_NARROW = 332, ADD_WIDE = 1332, REMOVE = 333, OPEN_AT = 380;
+const int ADD_NARROW = code::ADD_PAGE_NARROW, ADD_WIDE = code::ADD_PAGE, REMOVE = code::REMOVE_PAGE,
+          OPEN_AT = code::OPEN_PREFS_AT_PAGE;
 const int PREFS_TEMPLATE = 215, TREE_ID = 1173, AREA_ID = 1186;
 
 // A page record as a plug-in lays it out; the player reads the first 28 bytes

@@ -57,14 +57,14 @@ TEST(ServiceObjects, DispatchIsThiscall) {
   GUID guid = LANG_SERVICE_ID;
   void* managerParams[] = {&guid};
   void* factory = nullptr;
-  EXPECT_EQ(1, CallByHand(manager, {FirstMethod(manager), 50, &factory, managerParams, 1}, &left));
+  EXPECT_EQ(1, CallByHand(manager, {FirstMethod(manager), service::FIND_SERVICE, &factory, managerParams, 1}, &left));
   EXPECT_EQ(0, left);
   ASSERT_NE(nullptr, factory);
 
   int one = 1;
   void* factoryParams[] = {&one};
   void* language = nullptr;
-  EXPECT_EQ(1, CallByHand(factory, {FirstMethod(factory), 300, &language, factoryParams, 1}, &left));
+  EXPECT_EQ(1, CallByHand(factory, {FirstMethod(factory), service::GET_INTERFACE, &language, factoryParams, 1}, &left));
   EXPECT_EQ(0, left);
   ASSERT_NE(nullptr, language);
 
@@ -74,14 +74,14 @@ TEST(ServiceObjects, DispatchIsThiscall) {
   int size = 0;
   void* stringParams[] = {&instance, &instance, &id, &buffer, &size};
   const wchar_t* text = nullptr;
-  EXPECT_EQ(1, CallByHand(language, {FirstMethod(language), 11, &text, stringParams, 5}, &left));
+  EXPECT_EQ(1, CallByHand(language, {FirstMethod(language), service::STRING, &text, stringParams, 5}, &left));
   EXPECT_EQ(0, left);
   ASSERT_NE(nullptr, text);
   EXPECT_STREQ(L"pack %s", text);
 
-  // The object comes from ECX: the same method on the factory does not know code 50.
+  // The object comes from ECX: the same method on the factory does not know "find service".
   void* none = nullptr;
-  EXPECT_EQ(0, CallByHand(factory, {FirstMethod(factory), 50, &none, managerParams, 1}, &left));
+  EXPECT_EQ(0, CallByHand(factory, {FirstMethod(factory), service::FIND_SERVICE, &none, managerParams, 1}, &left));
   EXPECT_EQ(0, left);
   EXPECT_EQ(nullptr, none);
 
@@ -94,7 +94,7 @@ TEST(ServiceObjects, DispatchIsThiscall) {
 }
 
 TEST(ServiceObjects, SwitchedOffCodesAreNotHandled) {
-  for (int code : {50, 300}) {
+  for (int code : {int(service::FIND_SERVICE), int(service::GET_INTERFACE)}) {
     HostOptions options;
     options.misbehave.unhandledServiceCodes = {code};
     Host host(options);
@@ -103,8 +103,8 @@ TEST(ServiceObjects, SwitchedOffCodesAreNotHandled) {
     void* params[] = {&guid};
     void* factory = nullptr;
     int left = -1;
-    int answer = CallByHand(manager, {FirstMethod(manager), 50, &factory, params, 1}, &left);
-    EXPECT_EQ(code == 50 ? 0 : 1, answer) << "code " << code;
+    int answer = CallByHand(manager, {FirstMethod(manager), service::FIND_SERVICE, &factory, params, 1}, &left);
+    EXPECT_EQ(code == service::FIND_SERVICE ? 0 : 1, answer) << "code " << code;
     EXPECT_EQ(0, left);
   }
 }

@@ -88,7 +88,7 @@ TEST(SessionEnd, InThePlayersOrder) {
     WatchMainWindow(host);
     ASSERT_TRUE(session::Start(host));
     host.Pump();
-    host.player.state = 1;
+    host.player.state = sim::play_state::PLAYING;
     host.sessionEvents.clear();
     ASSERT_TRUE(End(host, c.ending));
     EXPECT_EQ(c.received, received);
@@ -97,7 +97,7 @@ TEST(SessionEnd, InThePlayersOrder) {
     EXPECT_EQ(!c.windowsGone, IsWindow(host.playlistWindow) != FALSE);
     EXPECT_FALSE(host.Running());
     EXPECT_NE(nullptr, host.module) << "no FreeLibrary at quit";
-    if (c.windowsGone) EXPECT_EQ(0, host.player.state) << "playback stopped";
+    if (c.windowsGone) EXPECT_EQ(sim::play_state::STOPPED, host.player.state) << "playback stopped";
   }
 }
 

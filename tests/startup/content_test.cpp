@@ -7,6 +7,7 @@
 
 #include "log_match.h"
 #include "session.h"
+#include "test_names.h"
 #include "state/settings.h"
 
 using namespace expect;
@@ -184,9 +185,7 @@ TEST_P(StartupContent, ReplacesThePlaylist) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }
-
-INSTANTIATE_TEST_SUITE_P(Table, StartupContent, ::testing::ValuesIn(CASES), CaseName);
+INSTANTIATE_TEST_SUITE_P(Table, StartupContent, ::testing::ValuesIn(CASES), test_names::ByName<Case>);
 
 }  // namespace
 

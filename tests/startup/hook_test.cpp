@@ -44,12 +44,12 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
                                 SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
                                 P(VOLUME, 200)}));
   EXPECT_EQ(2, host.player.position);
-  EXPECT_EQ(1, host.player.state);
+  EXPECT_EQ(sim::play_state::PLAYING, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
 
   // A second step 0 runs the sequence again.
   host.ClearLog();
-  host.player.state = 0;
+  host.player.state = sim::play_state::STOPPED;
   PostMessageW(host.mainWindow, WM_USER, 0, StartupCode(host));
   host.Pump();
   EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
@@ -102,7 +102,7 @@ TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
                                 S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200),
                                 P(STARTUP_CODE, 1), S(GET_LIST_LENGTH),
                                 P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
-  EXPECT_EQ(1, host.player.state);
+  EXPECT_EQ(sim::play_state::PLAYING, host.player.state);
   EXPECT_EQ(83000, host.player.timeMs);
   host.Exit();
 }
@@ -230,7 +230,7 @@ TEST(StartOfList, PlaysTheFirstEntryWithShuffleOn) {
     host.player.position = 3;
     host.player.shuffle = c.shuffle;
     host.ClearLog();
-    EXPECT_EQ(0, host.SendToMain(WM_COMMAND, MAKEWPARAM(40154, c.highWord), 0));
+    EXPECT_EQ(0, host.SendToMain(WM_COMMAND, MAKEWPARAM(START_OF_LIST, c.highWord), 0));
     std::vector<Row> want = {SC(START_OF_LIST)};
     if (c.options & FORCE) want.push_back(S(GET_SHUFFLE));
     if (c.overridden) {
@@ -238,7 +238,7 @@ TEST(StartOfList, PlaysTheFirstEntryWithShuffleOn) {
       want.push_back(SC(PLAY));
     }
     EXPECT_TRUE(LogMatches(host, want));
-    EXPECT_EQ(1, host.player.state);
+    EXPECT_EQ(sim::play_state::PLAYING, host.player.state);
     if (c.overridden || !c.shuffle) {
       EXPECT_EQ(0, host.player.position);
     }
@@ -290,9 +290,9 @@ TEST(Forwarding, EveryMessageOnceUnchangedWithTheResultUnchanged) {
       {WM_USER, 0, code, 31},                    // the delayed start
       {WM_USER, 1, code, 32},                    // the repeated seek
       {WM_USER, 2, code, 33},
-      {WM_COMMAND, MAKEWPARAM(40154, 1), 0, 34}, // the start-of-list override
-      {WM_COMMAND, 40999, 0x1234, 35},
-      {WM_USER, 0, 135, 36},                     // restart: the close path
+      {WM_COMMAND, MAKEWPARAM(START_OF_LIST, 1), 0, 34}, // the start-of-list override
+      {WM_COMMAND, 40999, 0x1234, 35},           // a command the player does not know
+      {WM_USER, 0, RESTART_PLAYER, 36},          // restart: the close path
       {WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF), 37},
       {WM_ENDSESSION, 1, 0, 38},
       {WM_CLOSE, 0, 0, 39},                      // answered here: the window stays
@@ -334,7 +334,7 @@ TEST(Quit, AtTheEndOfASessionRemovesTheHookAndNothingHoldsTheModule) {
   EXPECT_EQ(nullptr, GetModuleHandleW(L"gen_corvane.dll"));
   // The player's own procedure answers directly again.
   host.ClearLog();
-  EXPECT_EQ(LRESULT(host.options.version), host.SendToMain(WM_USER, 0, 0));
+  EXPECT_EQ(LRESULT(host.options.version), host.SendToMain(WM_USER, 0, GET_VERSION));
   EXPECT_TRUE(LogMatches(host, {S(GET_VERSION)}));
 }
 

@@ -40,7 +40,7 @@ TEST(QuitUnderAnotherProcedure, LeavesTheChainAndKeepsTheModuleLoaded) {
   // The chain still runs through the hook, which still works.
   host.ClearLog();
   otherCalls = 0;
-  EXPECT_EQ(LRESULT(host.options.version), host.SendToMain(WM_USER, 0, 0));
+  EXPECT_EQ(LRESULT(host.options.version), host.SendToMain(WM_USER, 0, GET_VERSION));
   host.player.shuffle = true;
   host.player.position = 3;
   EXPECT_EQ(0, host.SendToMain(WM_COMMAND, START_OF_LIST, 0));

@@ -4,11 +4,13 @@
 
 #include "base/host_info.h"
 #include "log_match.h"
+#include "test_names.h"
 #include "plugin/descriptor.h"
 #include "startup/sequence.h"
 #include "state/settings.h"
 
 using namespace expect;
+using namespace sim::play_state;
 
 namespace {
 
@@ -29,7 +31,7 @@ struct PlayerSetup {
 };
 
 struct Outcome {
-  int position;  // PICKED: the one code 125 answered after the next-entry command
+  int position;  // PICKED: the one the player answered for its position after the next entry
   int state;
   int timeMs;
   bool shuffle;
@@ -56,103 +58,103 @@ const std::vector<Row> RESTORE_STOPPED = {S(GET_PLAY_STATE), S(SET_LIST_POSITION
 
 const Case CASES[] = {
     {"stopped player, position restored",
-     A | R | CL, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | CL, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 83000, false, A | R | CL, 2}},
+     {2, PLAYING, 83000, false, A | R | CL, 2}},
     {"already playing: no selection, reshuffle and seek still apply",
-     A | R | CL | RS, {83000, 2, 5}, {5, 1, 4, true}, L"",
+     A | R | CL | RS, {83000, 2, 5}, {5, PLAYING, 4, true}, L"",
      Join(START, {S(GET_PLAY_STATE), S(GET_SHUFFLE), S(SET_SHUFFLE, 0), S(SET_SHUFFLE, 1), P(JUMP_TO_TIME, 83000),
                   PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {4, 1, 83000, true, A | R | CL | RS, 2}},
+     {4, PLAYING, 83000, true, A | R | CL | RS, 2}},
     {"paused at the last save, paused state restored",
-     A | R | RP | CL | WP, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | RP | CL | WP, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 3, 83000, false, A | R | RP | CL, 2}},
+     {2, PAUSED, 83000, false, A | R | RP | CL, 2}},
     {"paused at the last save, paused state not restored",
-     A | R | CL | WP, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | CL | WP, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 83000, false, A | R | CL, 2}},
+     {2, PLAYING, 83000, false, A | R | CL, 2}},
     {"stopped at the last save, play only if not stopped",
-     A | R | CL | PNS | WS, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | CL | PNS | WS, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(START, {P(VOLUME, PLAYER_VOLUME)}),
-     {0, 0, 0, false, A | R | CL | PNS, 2}},
+     {0, STOPPED, 0, false, A | R | CL | PNS, 2}},
     {"stopped at the last save without the option: restored, state bit cleared",
-     A | R | CL | WS, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | CL | WS, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 83000, false, A | R | CL, 2}},
+     {2, PLAYING, 83000, false, A | R | CL, 2}},
     {"empty list without open-if-empty",
-     A | R | CL, {83000, 2, 0}, {0, 0, 0, false}, L"",
+     A | R | CL, {83000, 2, 0}, {0, STOPPED, 0, false}, L"",
      Join(START, {P(VOLUME, PLAYER_VOLUME)}),
-     {0, 0, 0, false, A | R | CL, 2}},
+     {0, STOPPED, 0, false, A | R | CL, 2}},
     {"empty list with open-if-empty: play is sent",
-     A | OE, {0, 0, 0}, {0, 0, 0, false}, L"",
+     A | OE, {0, 0, 0}, {0, STOPPED, 0, false}, L"",
      Join(START, {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {0, 0, 0, false, A | OE, 0}},
+     {0, STOPPED, 0, false, A | OE, 0}},
     {"empty list with open-if-empty: the length check fails for -1",
-     A | R | CL | OE, {5000, 0, 0}, {0, 0, 0, false}, L"",
+     A | R | CL | OE, {5000, 0, 0}, {0, STOPPED, 0, false}, L"",
      Join(START, {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), SC(PAUSE), P(VOLUME, PLAYER_VOLUME)}),
-     {0, 0, 0, false, A | R | CL | OE, 0}},
+     {0, STOPPED, 0, false, A | R | CL | OE, 0}},
     {"random file with shuffle off: shuffle on for one next, off again",
-     A | RF, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | RF, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(START, {S(GET_SHUFFLE), S(SET_SHUFFLE, 1), SC(NEXT_ENTRY), S(SET_SHUFFLE, 0), S(GET_LIST_POSITION),
                   S(GET_PLAY_STATE), S(SET_LIST_POSITION, PICKED), SC(PLAY),
                   P(VOLUME, PLAYER_VOLUME)}),
-     {PICKED, 1, 0, false, A | RF, PICKED}},
+     {PICKED, PLAYING, 0, false, A | RF, PICKED}},
     {"random file with shuffle already on",
-     A | RF, {83000, 2, 5}, {5, 0, 0, true}, L"",
+     A | RF, {83000, 2, 5}, {5, STOPPED, 0, true}, L"",
      Join(START, {S(GET_SHUFFLE), SC(NEXT_ENTRY), S(GET_LIST_POSITION), S(GET_PLAY_STATE), S(SET_LIST_POSITION, PICKED),
                   SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {PICKED, 1, 0, true, A | RF, PICKED}},
+     {PICKED, PLAYING, 0, true, A | RF, PICKED}},
     {"random file and start of list: the first entry wins, no seek",
-     A | R | RF | SOL, {83000, 2, 5}, {5, 0, 3, false}, L"",
+     A | R | RF | SOL, {83000, 2, 5}, {5, STOPPED, 3, false}, L"",
      Join(START, {S(GET_SHUFFLE), S(SET_SHUFFLE, 1), SC(NEXT_ENTRY), S(SET_SHUFFLE, 0), S(GET_LIST_POSITION),
                   S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0), SC(PLAY), SC(PAUSE),
                   P(VOLUME, PLAYER_VOLUME)}),
-     {0, 3, 0, false, A | R | RF | SOL, 0}},
+     {0, PAUSED, 0, false, A | R | RF | SOL, 0}},
     {"only on restart with nothing captured: content loaded, list randomised, volume back",
-     A | R | OOR | RL | LOS | WP | WS, {83000, -2, 5}, {5, 0, 0, false}, L"C:\\music\\one.mp3",
+     A | R | OOR | RL | LOS | WP | WS, {83000, -2, 5}, {5, STOPPED, 0, false}, L"C:\\music\\one.mp3",
      Join(START, {S(CLEAR_PLAYLIST), S(ADD_ENTRY, ANY), S(GET_LIST_LENGTH), S(GET_PLAYLIST_WINDOW, 1),
                   SL(RANDOMISE_LIST), P(VOLUME, PLAYER_VOLUME)}),
-     {0, 0, 0, false, A | R | OOR | RL | LOS | WP | WS, -2}},
+     {0, STOPPED, 0, false, A | R | OOR | RL | LOS | WP | WS, -2}},
     {"only on restart with a captured track restores it",
-     A | R | OOR, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | OOR, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 83000, false, A | R | OOR, 2}},
+     {2, PLAYING, 83000, false, A | R | OOR, 2}},
     {"saved time 0: no jump, play still posted",
-     A | R | CL, {0, 2, 5}, {5, 0, 0, false}, L"",
+     A | R | CL, {0, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 0, false, A | R | CL, 2}},
+     {2, PLAYING, 0, false, A | R | CL, 2}},
     {"saved time 0 while the player plays on: no jump back to the start",
-     A | R | CL, {0, 2, 5}, {5, 1, 2, false, 30000}, L"",
+     A | R | CL, {0, 2, 5}, {5, PLAYING, 2, false, 30000}, L"",
      Join(START, {S(GET_PLAY_STATE), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 30000, false, A | R | CL, 2}},
+     {2, PLAYING, 30000, false, A | R | CL, 2}},
     {"saved time -1 is posted unchanged",
-     A | R, {-1, 2, 5}, {5, 0, 0, false}, L"",
+     A | R, {-1, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 1, 0, false, A | R, 2}},
+     {2, PLAYING, 0, false, A | R, 2}},
     {"length check failing: started and paused at the entry's start",
-     A | R | CL, {83000, 2, 4}, {5, 0, 0, false}, L"",
+     A | R | CL, {83000, 2, 4}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(VOLUME, PLAYER_VOLUME)}),
-     {2, 3, 0, false, A | R | CL, 2}},
+     {2, PAUSED, 0, false, A | R | CL, 2}},
     {"start paused with autoplay, no position",
-     A | SP, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     A | SP, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(START, {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY), S(GET_PLAY_STATE), SC(PAUSE), S(GET_PLAY_STATE),
                   P(VOLUME, PLAYER_VOLUME)}),
-     {2, 3, 0, false, A | SP, 2}},
+     {2, PAUSED, 0, false, A | SP, 2}},
     {"start paused without autoplay holds the play but does not pause",
-     R | SP, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     R | SP, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), P(VOLUME, PLAYER_VOLUME)}),
-     {2, 3, 83000, false, R | SP, 2}},
+     {2, PAUSED, 83000, false, R | SP, 2}},
     {"neither autoplay nor position: nothing selected or played",
-     CL, {83000, 2, 5}, {5, 0, 0, false}, L"",
+     CL, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
      Join(START, {P(VOLUME, PLAYER_VOLUME)}),
-     {0, 0, 0, false, CL, 2}},
+     {0, STOPPED, 0, false, CL, 2}},
     {"load on start replaces the list before the restore",
-     A | R | CL | LOS, {1000, 0, 1}, {5, 0, 3, false}, L"C:\\music\\mix.m3u",
+     A | R | CL | LOS, {1000, 0, 1}, {5, STOPPED, 3, false}, L"C:\\music\\mix.m3u",
      Join(START, {S(CLEAR_PLAYLIST), S(ADD_ENTRY, ANY), S(GET_LIST_LENGTH), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0),
                   SC(PLAY), SC(PAUSE), P(JUMP_TO_TIME, 1000),
                   PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
-     {0, 1, 1000, false, A | R | CL | LOS, 0}},
+     {0, PLAYING, 1000, false, A | R | CL | LOS, 0}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -184,11 +186,11 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   EXPECT_EQ(0, host.player.volume);
   host.Pump();
 
-  // The random pick is the player's: take it from its answer to code 125.
+  // The random pick is the player's: take it from its answer to "get playlist position".
   int picked = -1;
   for (size_t i = 0; i + 1 < host.log.size(); ++i) {
-    if (host.log[i].message == WM_COMMAND && LOWORD(host.log[i].wParam) == 40048) {
-      ASSERT_EQ(125, host.log[i + 1 + (c.player.shuffle ? 0 : 1)].lParam);
+    if (host.log[i].message == WM_COMMAND && LOWORD(host.log[i].wParam) == NEXT_ENTRY) {
+      ASSERT_EQ(GET_LIST_POSITION, host.log[i + 1 + (c.player.shuffle ? 0 : 1)].lParam);
       picked = host.player.position;
     }
   }
@@ -208,9 +210,7 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   EXPECT_EQ(resolve(c.outcome.track), Settings().SavedState.track);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); }
-
-INSTANTIATE_TEST_SUITE_P(Table, StartupSequence, ::testing::ValuesIn(CASES), CaseName);
+INSTANTIATE_TEST_SUITE_P(Table, StartupSequence, ::testing::ValuesIn(CASES), test_names::ByName<Case>);
 
 // The ".wma" test looks at the whole extension of the current entry.
 struct WmaCase {
@@ -230,7 +230,7 @@ TEST(CurrentEntryWma, WholeExtensionWithoutRegardToCase) {
     sim::Host host;
     ASSERT_TRUE(host.Attach(reinterpret_cast<sim::GeneralPurposeRecord*>(Descriptor()), GetModuleHandleW(nullptr)));
     host.player.playlist = {L"first.mp3", c.name ? c.name : L"x.wma"};
-    host.player.position = c.name ? 1 : 2;  // 2 is past the end: code 214 answers null
+    host.player.position = c.name ? 1 : 2;  // 2 is past the end: "get entry's file" answers null
     SCOPED_TRACE(c.name ? sim::Narrow(c.name) : "<null>");
     EXPECT_EQ(c.wma, IsCurrentEntryWma());
     EXPECT_TRUE(LogMatches(host, {S(GET_LIST_POSITION), S(GET_ENTRY_FILE, host.player.position)}));

@@ -1,13 +1,17 @@
 // The settings store and the periodic save through the real DLL in the
 // simulated player: the file chosen at initialisation, what the ticks write
-// there, and the removal at uninstall. A fresh module per test.
+// there, and the removal at uninstall; INI paths longer than a path or empty,
+// and texts cut in the middle of a character. A fresh module per test.
 #include <gtest/gtest.h>
 
 #include "ini_fixture.h"
 #include "player_tap.h"
 #include "session.h"
+#include "state/settings.h"
 
 using namespace fixture;
+using session::FileKind;
+using session::PlayerRun;
 
 namespace {
 
@@ -163,6 +167,87 @@ TEST(SettingsThroughTheDll, SharedPlayerIniComesBackAsItWas) {
     EXPECT_EQ(others, Parse(Decode(bytes, c.encoding))) << Describe(Parse(Decode(bytes, c.encoding)));
     if (c.normalForm) EXPECT_TRUE(Encode(RenderNormal(others), c.encoding) == bytes) << "byte for byte";
   }
+}
+
+std::wstring Key(const PlayerRun& run, const wchar_t* key) {
+  return run.host.ReadIni(run.SettingsFile(), L"Corvane", key);
+}
+
+// The player's INI path as long as its wide answer can be, past what the
+// platform's profile services take: the settings never go to a file named by a
+// cut of it, nor to the files of garbage names those services write for such a
+// path, and the player's file is left as it was.
+TEST(SettingsFile, HoldsAnyPathThePlayerGives) {
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  PlayerRun run;
+  // The stray files such a path makes the profile services write go to the
+  // current folder: the player's folder here, where they are counted.
+  ASSERT_TRUE(SetCurrentDirectoryW(run.host.iniDirectory.c_str()));
+  const std::wstring longFile = run.host.iniDirectory + L"\\" + std::wstring(240, L'w') + L".ini";
+  ASSERT_GT(longFile.size(), 260u);
+  ASSERT_LT(longFile.size(), 520u);
+  run.host.WriteFile(longFile, "[Winamp]\r\nvolume=200\r\n");
+  ASSERT_TRUE(fixture::Exists(longFile)) << "the platform takes paths this long";
+  run.host.options.misbehave.pathAnswers[sim::code::GET_INI_FILE] = longFile;
+  ASSERT_TRUE(run.Start());
+  run.host.SendToMain(WM_CLOSE, 0, 0);
+  run.End();
+  EXPECT_EQ("[Winamp]\r\nvolume=200\r\n", run.host.ReadFile(longFile));
+  // Only the two INI files are in the folder: nothing under a cut name.
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((run.host.iniDirectory + L"\\*").c_str(), &found);
+  ASSERT_NE(INVALID_HANDLE_VALUE, find);
+  int files = 0;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  EXPECT_EQ(2, files);
+  SetCurrentDirectoryW(previous);
+}
+
+// An empty INI folder names no private file; without that the path would be
+// the root of the current drive, where another program's corvane.ini may lie.
+TEST(SettingsFile, AnEmptyFolderMeansNoPrivateFile) {
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+  const std::wstring atRoot = L"C:\\corvane.ini";
+  const std::string rootBytes = "[Corvane]\r\noptions=7\r\n";
+  {
+    PlayerRun run;
+    run.host.WriteFile(atRoot, rootBytes);
+    run.host.options.misbehave.pathAnswers[sim::code::GET_INI_FOLDER] = L"";
+    ASSERT_TRUE(run.Start());
+    run.host.SendToMain(WM_CLOSE, 0, 0);
+    EXPECT_EQ(L"2603", Key(run, L"options")) << "the player's INI holds the settings";
+    EXPECT_EQ(rootBytes, run.host.ReadFile(atRoot));
+  }
+  DeleteFileW(atRoot.c_str());
+  SetCurrentDirectoryW(previous);
+}
+
+// Texts that fill their buffers with a surrogate pair across the last place:
+// loaded, and so written back, without the half pair.
+TEST(Cuts, NeverSplitACharacter) {
+  PlayerRun run(FileKind::PrivateFile);
+  const std::wstring pair = L"\xD83D\xDE00";
+  const std::wstring regClass = std::wstring(REG_CLASS_CAPACITY - 2, L'a') + pair;
+  const std::wstring fileLoad = std::wstring(FILE_LOAD_CAPACITY - 2, L'b') + pair;
+  std::wstring text = L"\xFEFF[Corvane]\r\noptions=2603\r\nreg_class=" + regClass + L"\r\nfile_load=" + fileLoad + L"\r\n";
+  run.host.WriteFile(run.SettingsFile(), std::string(reinterpret_cast<const char*>(text.data()), text.size() * 2));
+  // The caption of the plug-in's boxes, from a pack's description of 254
+  // characters and a pair.
+  run.host.options.languagePack[34] = std::wstring(254, L'c') + pair + L"%s";
+  ASSERT_TRUE(run.Start());
+  run.host.boxAnswer = IDNO;
+  run.host.Uninstall(run.host.mainWindow);
+  ASSERT_EQ(1u, run.host.boxes.size());
+  EXPECT_EQ(std::wstring(254, L'c'), run.host.boxes[0].caption);
+  run.host.SendToMain(WM_CLOSE, 0, 0);
+  EXPECT_EQ(std::wstring(REG_CLASS_CAPACITY - 2, L'a'), Key(run, L"reg_class"));
+  EXPECT_EQ(std::wstring(FILE_LOAD_CAPACITY - 2, L'b'), Key(run, L"file_load"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(RemoveSettings, TakesTheSectionAndStopsEveryLaterWrite) {
   LinkedPlugin plugin;
   sim::Host& host = plugin.host;
   host.player.playlist = {L"a.mp3", L"b.mp3", L"c.mp3"};
-  host.player.state = 1;
+  host.player.state = sim::play_state::PLAYING;
   const Ini ini = WithSectionAt(PlayerIni(false), EarlierRun(), 2);
   const std::string expected = Encode(RenderNormal(WithoutSection(ini, L"Corvane")), Encoding::Ansi);
   host.WriteFile(host.iniFile, Encode(RenderNormal(ini), Encoding::Ansi));
@@ -47,7 +47,7 @@ TEST(RemoveSettings, TakesTheSectionAndStopsEveryLaterWrite) {
 
   // Ticks still ask the player for its own save.
   OnSaveTimer(nullptr, WM_TIMER, 0, 0);
-  EXPECT_EQ(CodesText({120}), CodesText(SentCodes(host)));
+  EXPECT_EQ(CodesText({sim::code::SAVE_PLAYLIST}), CodesText(SentCodes(host)));
   EXPECT_EQ(expected, host.ReadFile(host.iniFile));
 
   TimerWatch watch;

@@ -9,6 +9,8 @@
 #include "state/test_seams.h"
 
 using namespace fixture;
+using namespace sim::code;
+using namespace sim::play_state;
 
 namespace {
 
@@ -46,7 +48,7 @@ const DWORD STATE_BITS = OPT_WAS_PAUSED | OPT_WAS_STOPPED;
 struct CaptureCase {
   const char* name;
   DWORD options;
-  int playState;  // 0 stopped, 1 playing, 3 paused
+  int playState;
   std::vector<int> asked;
   int time, length, track;
   DWORD optionsWritten;
@@ -54,23 +56,31 @@ struct CaptureCase {
 
 TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
   const CaptureCase cases[] = {
-      {"defaults, playing", DEFAULTS, 1, {105, 124, 104}, 61000, 6, -1, DEFAULTS},
+      {"defaults, playing", DEFAULTS, PLAYING,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, 61000, 6, -1, DEFAULTS},
       // Stopped, the player answers -1 for the play time, and that is what is kept.
-      {"defaults, stopped", DEFAULTS, 0, {105, 124, 104}, -1, 6, -1, DEFAULTS | OPT_WAS_STOPPED},
-      {"defaults, paused: not asked for", DEFAULTS, 3, {105, 124, 104}, 61000, 6, -1, DEFAULTS},
-      {"restore paused, paused", DEFAULTS | OPT_RESTORE_PAUSED, 3, {105, 124, 104, 104}, 61000, 6, -1,
+      {"defaults, stopped", DEFAULTS, STOPPED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, -1, 6, -1, DEFAULTS | OPT_WAS_STOPPED},
+      {"defaults, paused: not asked for", DEFAULTS, PAUSED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE}, 61000, 6, -1, DEFAULTS},
+      {"restore paused, paused", DEFAULTS | OPT_RESTORE_PAUSED, PAUSED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_PLAY_STATE}, 61000, 6, -1,
        DEFAULTS | OPT_RESTORE_PAUSED | OPT_WAS_PAUSED},
-      {"only on restart takes the position", DEFAULTS | OPT_ONLY_ON_RESTART, 1, {105, 124, 104, 125}, 61000, 6, 2,
+      {"only on restart takes the position", DEFAULTS | OPT_ONLY_ON_RESTART, PLAYING,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_LIST_POSITION}, 61000, 6, 2,
        DEFAULTS | OPT_ONLY_ON_RESTART},
-      {"no play-if-not-stopped, stopped", OPT_RESTORE_POSITION, 0, {105, 124}, -1, 6, -1, OPT_RESTORE_POSITION},
-      {"position off keeps time and length", NO_POSITION, 0, {}, MEMORY_TIME, MEMORY_LENGTH, -1, NO_POSITION},
-      {"position off, only on restart", NO_POSITION | OPT_ONLY_ON_RESTART, 1, {125}, MEMORY_TIME, MEMORY_LENGTH, 2,
-       NO_POSITION | OPT_ONLY_ON_RESTART},
-      {"state bits stay set while playing", DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS, 1, {105, 124, 104, 104},
-       61000, 6, -1, DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS},
-      {"state bits stay set with position off", NO_POSITION | STATE_BITS, 1, {}, MEMORY_TIME, MEMORY_LENGTH, -1,
+      {"no play-if-not-stopped, stopped", OPT_RESTORE_POSITION, STOPPED,
+       {GET_PLAY_TIME, GET_LIST_LENGTH}, -1, 6, -1, OPT_RESTORE_POSITION},
+      {"position off keeps time and length", NO_POSITION, STOPPED, {}, MEMORY_TIME, MEMORY_LENGTH, -1, NO_POSITION},
+      {"position off, only on restart", NO_POSITION | OPT_ONLY_ON_RESTART, PLAYING,
+       {GET_LIST_POSITION}, MEMORY_TIME, MEMORY_LENGTH, 2, NO_POSITION | OPT_ONLY_ON_RESTART},
+      {"state bits stay set while playing", DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS, PLAYING,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_PLAY_STATE}, 61000, 6, -1,
+       DEFAULTS | OPT_RESTORE_PAUSED | STATE_BITS},
+      {"state bits stay set with position off", NO_POSITION | STATE_BITS, PLAYING, {}, MEMORY_TIME, MEMORY_LENGTH, -1,
        NO_POSITION | STATE_BITS},
   };
+
   for (const CaptureCase& c : cases) {
     SCOPED_TRACE(c.name);
     LinkedPlugin plugin;
@@ -78,7 +88,7 @@ TEST(SaveState, CaptureAsksThePlayerAndWritesWhatItFound) {
 
     SaveState(true, false);
     EXPECT_EQ(CodesText(c.asked), CodesText(SentCodes(plugin.host)));
-    for (const sim::Request& r : plugin.host.Requests(sim::code::GET_PLAY_TIME)) EXPECT_EQ(0u, r.wParam);
+    for (const sim::Request& r : plugin.host.Requests(GET_PLAY_TIME)) EXPECT_EQ(0u, r.wParam);
     const SettingsRecord& s = Settings();
     EXPECT_EQ(c.time, s.SavedState.time_pos);
     EXPECT_EQ(c.length, s.SavedState.length);
@@ -92,7 +102,7 @@ TEST(SaveState, WithoutCaptureWritesMarkersAndLeavesMemory) {
   for (DWORD options : {DEFAULTS, DEFAULTS | OPT_ONLY_ON_RESTART, NO_POSITION | OPT_RESTORE_PAUSED}) {
     SCOPED_TRACE(options);
     LinkedPlugin plugin;
-    Prepare(plugin, options, 0);
+    Prepare(plugin, options, STOPPED);
 
     SaveState(false, false);
     EXPECT_TRUE(SentCodes(plugin.host).empty()) << CodesText(SentCodes(plugin.host));
@@ -109,7 +119,7 @@ TEST(SaveState, RewritesItsKeysInPlaceAndNeverTheReadOnlyOnes) {
   LinkedPlugin plugin;
   plugin.WriteIni(plugin.host.iniFile,
                   L"[Corvane]\r\nwma_hack=500\r\ntrack=9\r\nuse_atf=1\r\nwa_cur_page=1\r\n[Other]\r\nk=v\r\n");
-  Prepare(plugin, DEFAULTS, 1);
+  Prepare(plugin, DEFAULTS, PLAYING);
   SaveState(false, false);
   const std::vector<std::wstring> expected = {
       L"wma_hack=500", L"track=-2", L"use_atf=1", L"wa_cur_page=1", L"options=2603", L"length=22",
@@ -120,6 +130,7 @@ TEST(SaveState, RewritesItsKeysInPlaceAndNeverTheReadOnlyOnes) {
 }
 
 struct TickCase {
+  const char* name;
   int save_sel;
   DWORD options;
   std::vector<int> asked;
@@ -127,28 +138,31 @@ struct TickCase {
 
 TEST(OnSaveTimer, SavesThenAsksThePlayerToSave) {
   const TickCase cases[] = {
-      {0, DEFAULTS, {}},
-      {1, DEFAULTS, {120}},
-      {2, DEFAULTS, {3011}},
-      {-1, DEFAULTS, {3011}},  // an empty selection on the options page
-      {7, DEFAULTS, {3011}},
-      {INT_MIN, DEFAULTS, {3011}},
+      {"the settings alone", 0, DEFAULTS, {}},
+      {"and the playlist", 1, DEFAULTS, {SAVE_PLAYLIST}},
+      {"and the playlist and the player's settings", 2, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"an empty selection on the options page", -1, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"a choice past the list", 7, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
+      {"the lowest number", INT_MIN, DEFAULTS, {SAVE_PLAYLIST_AND_SETTINGS}},
       // With OPT_ONLY_ON_RESTART the tick captures, before the player's save.
-      {1, DEFAULTS | OPT_ONLY_ON_RESTART, {105, 124, 104, 125, 120}},
+      {"only on restart: captured first", 1, DEFAULTS | OPT_ONLY_ON_RESTART,
+       {GET_PLAY_TIME, GET_LIST_LENGTH, GET_PLAY_STATE, GET_LIST_POSITION, SAVE_PLAYLIST}},
   };
   for (const TickCase& c : cases) {
-    SCOPED_TRACE("save_sel " + std::to_string(c.save_sel) + " options " + std::to_string(c.options));
+    SCOPED_TRACE(std::string(c.name) + " (save_sel " + std::to_string(c.save_sel) + ")");
     LinkedPlugin plugin;
-    Prepare(plugin, c.options, 1);
+    Prepare(plugin, c.options, PLAYING);
     Settings().save_sel = c.save_sel;
     std::wstring trackWhenAsked = L"<not asked>";
     RequestTap tap(plugin.host, [&](int code, WPARAM) {
-      if (code == 120 || code == 3011) trackWhenAsked = plugin.host.ReadIni(SettingsFile(), L"Corvane", L"track");
+      if (code == SAVE_PLAYLIST || code == SAVE_PLAYLIST_AND_SETTINGS) {
+        trackWhenAsked = plugin.host.ReadIni(SettingsFile(), L"Corvane", L"track");
+      }
     });
 
     OnSaveTimer(nullptr, WM_TIMER, 0, 0);
     EXPECT_EQ(CodesText(c.asked), CodesText(SentCodes(plugin.host)));
-    for (int code : {120, 3011}) {
+    for (int code : {SAVE_PLAYLIST, SAVE_PLAYLIST_AND_SETTINGS}) {
       for (const sim::Request& r : plugin.host.Requests(code)) EXPECT_EQ(2u, r.wParam);
     }
     const bool captured = (c.options & OPT_ONLY_ON_RESTART) != 0;

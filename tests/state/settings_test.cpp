@@ -7,6 +7,7 @@
 #include "player_tap.h"
 
 using namespace fixture;
+using namespace sim::code;
 
 namespace {
 
@@ -97,11 +98,11 @@ struct LoadCase {
 
 TEST(LoadSettings, MinusOneTakesThePlayersValues_MinusTwoStays) {
   const LoadCase cases[] = {
-      {"both -1", L"length=-1\r\ntime_pos=5000\r\ntrack=-1\r\n", 5, 5000, 3, {124, 125}},
+      {"both -1", L"length=-1\r\ntime_pos=5000\r\ntrack=-1\r\n", 5, 5000, 3, {GET_LIST_LENGTH, GET_LIST_POSITION}},
       {"track -2 stays", L"length=9\r\ntime_pos=-1\r\ntrack=-2\r\n", 9, -1, -2, {}},
-      {"length -1 only", L"length=-1\r\ntrack=4\r\n", 5, -1, 4, {124}},
-      {"track -1 only", L"length=2\r\ntrack=-1\r\n", 2, -1, 3, {125}},
-      {"no file: defaults are -1", nullptr, 5, -1, 3, {124, 125}},
+      {"length -1 only", L"length=-1\r\ntrack=4\r\n", 5, -1, 4, {GET_LIST_LENGTH}},
+      {"track -1 only", L"length=2\r\ntrack=-1\r\n", 2, -1, 3, {GET_LIST_POSITION}},
+      {"no file: defaults are -1", nullptr, 5, -1, 3, {GET_LIST_LENGTH, GET_LIST_POSITION}},
   };
   for (const LoadCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "codes.h"
+
 namespace fixture {
 namespace {
 RequestTap* activeTap;
@@ -72,7 +74,10 @@ std::vector<int> SentCodes(const sim::Host& host) {
 
 std::string CodesText(const std::vector<int>& codes) {
   std::string text;
-  for (int c : codes) text += (text.empty() ? "" : " ") + std::to_string(c);
+  for (int c : codes) {
+    const char* name = sim::RequestName(c);
+    text += (text.empty() ? "" : ", ") + (name ? std::string(name) : std::to_string(c));
+  }
   return "{" + text + "}";
 }
 

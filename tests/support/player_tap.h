@@ -50,7 +50,8 @@ class TimerWatch {
   ULONG_PTR droppedBegin_ = 0, droppedEnd_ = 0;
 };
 
-// The WM_USER codes sent to the main window, in order.
+// The WM_USER codes sent to the main window, in order, and a list of codes
+// in the player's words ("{get play time, get playlist length}").
 std::vector<int> SentCodes(const sim::Host& host);
 std::string CodesText(const std::vector<int>& codes);
 

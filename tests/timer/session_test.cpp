@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "log_match.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
 using namespace expect;
-using namespace run;
+using namespace session;
 
 namespace {
 
@@ -18,7 +17,7 @@ const DWORD WAIT_MS = 5000;
 // Longer than one period of the timer: a timer that still ran would tick.
 const DWORD SILENCE_MS = 2500;
 
-// Every tick asks the player for its full save (code 3011), one request a tick.
+// Every tick asks the player for its full save ("save playlist and settings"), one request a tick.
 void WriteTimerSettings(PlayerRun& run) {
   run.Set(L"interval", 1);
   run.Set(L"save_sel", 2);
@@ -57,7 +56,7 @@ TEST(SaveTimer, TicksUntilTheCloseStopsIt) {
 
     run.host.player.position = 3;
     run.host.player.timeMs = 30000;
-    run.host.player.state = 1;
+    run.host.player.state = sim::play_state::PLAYING;
     const int saves = run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS);
     auto savedAgain = [&] { return run.host.CountRequests(SAVE_PLAYLIST_AND_SETTINGS) > saves; };
     ASSERT_TRUE(run.host.PumpUntil(savedAgain, WAIT_MS));
@@ -66,7 +65,7 @@ TEST(SaveTimer, TicksUntilTheCloseStopsIt) {
 
     run.host.player.position = 1;
     run.host.player.timeMs = 95000;
-    run.host.player.state = 3;
+    run.host.player.state = sim::play_state::PAUSED;
     run.host.SendToMain(WM_CLOSE, 0, 0);
     EXPECT_EQ(std::to_wstring(c.byClose.timePos), saved(L"time_pos"));
     EXPECT_EQ(std::to_wstring(c.byClose.track), saved(L"track"));

@@ -6,11 +6,10 @@
 
 #include "log_match.h"
 #include "prefs/imports.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
-using namespace run;
+using namespace session;
 
 namespace {
 

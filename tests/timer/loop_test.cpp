@@ -26,7 +26,7 @@ struct TimerTest : testing::Test {
   TimerWatch watch;
   void SetUp() override {
     ChooseSettingsFile();
-    Settings().save_sel = 2;  // every tick shows as a request for code 3011
+    Settings().save_sel = 2;  // every tick shows as a request to save the playlist and settings
     plugin.host.ClearLog();
   }
   void TearDown() override { StopSaveTimer(); }
@@ -118,7 +118,7 @@ TEST_F(TimerTest, TickDuringATickReturnsAtOnce) {
   {
     bool nested = false;
     RequestTap tap(plugin.host, [&](int code, WPARAM) {
-      if (code != 3011 || nested) return;
+      if (code != sim::code::SAVE_PLAYLIST_AND_SETTINGS || nested) return;
       nested = true;
       const int ticksBefore = watch.Ticks();
       const int savesBefore = Saves();

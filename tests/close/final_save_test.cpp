@@ -15,7 +15,7 @@ TEST(FinalSave, OnlyTheFirstWrites) {
   host.player.playlist = {L"a.mp3", L"b.mp3", L"c.mp3"};
   host.player.position = 1;
   host.player.timeMs = 42000;
-  host.player.state = 1;
+  host.player.state = sim::play_state::PLAYING;
   plugin.WriteSettings(host.iniFile, L"options=68139\r\ninterval=1\r\n");  // defaults and OPT_ONLY_ON_RESTART
   ChooseSettingsFile();
   LoadSettings();

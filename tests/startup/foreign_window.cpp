@@ -1,13 +1,15 @@
 // Another process with a window of its own. It waits until told, then answers by
-// its exit code how many media-library requests (message 0x1400) reached it;
-// 255 when it could not start.
+// its exit code how many media-library requests reached it; 255 when it could
+// not start.
 #include <windows.h>
+
+#include "codes.h"
 
 namespace {
 int libraryRequests;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == 0x1400) {
+  if (message == sim::library::REQUEST_MESSAGE) {
     ++libraryRequests;
     return 0;
   }

@@ -1,21 +1,22 @@
 // The close path through the real DLL, end to end: what the player's window
 // closing, Windows ending and the player's restart request leave in the
-// settings file, and when. Every run loads a fresh module, so each one has its
-// own final-save latch.
+// settings file, and when; a session that does not end after all, a close
+// before the delayed start has run, a quit without any close. Every run loads a
+// fresh module, so each one has its own final-save latch.
 #include <gtest/gtest.h>
 
 #include "log_match.h"
-#include "run.h"
 #include "session.h"
 #include "state/settings.h"
 
 using namespace expect;
-using namespace run;
+using namespace session;
 
 namespace {
 
 const DWORD A = OPT_AUTOPLAY, R = OPT_RESTORE_POSITION, RP = OPT_RESTORE_PAUSED, CL = OPT_CHECK_LENGTH,
-            WP = OPT_WAS_PAUSED, OOR = OPT_ONLY_ON_RESTART;
+            WP = OPT_WAS_PAUSED, OOR = OPT_ONLY_ON_RESTART, PNS = OPT_PLAY_IF_NOT_STOPPED,
+            DELAY = OPT_DELAY_AUTOPLAY;
 const FileKind KINDS[] = {FileKind::PlayerIni, FileKind::PrivateFile};
 
 // The section a save writes, in file order, into a section the test began with
@@ -35,6 +36,24 @@ void WriteEarlierRun(PlayerRun& run, DWORD options) {
   run.Set(L"length", 5);
 }
 
+// A previous run's state with the periodic save: entry 3 at 1:23 of a list of
+// five, a tick every `interval` seconds (none for 0).
+void WriteTimedRun(PlayerRun& run, DWORD options, int interval = 0) {
+  run.Set(L"options", long(options));
+  run.Set(L"time_pos", 83000);
+  run.Set(L"track", 2);
+  run.Set(L"length", 5);
+  run.Set(L"interval", interval);
+}
+
+std::wstring Key(const PlayerRun& run, const wchar_t* key) {
+  return run.host.ReadIni(run.SettingsFile(), L"Corvane", key);
+}
+
+bool PumpFor(sim::Host& host, DWORD ms) {
+  return host.PumpUntil([] { return false; }, ms);
+}
+
 TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
   for (FileKind kind : KINDS) {
     SCOPED_TRACE(KindName(kind));
@@ -46,7 +65,7 @@ TEST(ClosePath, WritesTheCapturedStateBeforeThePlayerSeesTheClose) {
     // The user is on entry 2, paused at 1:35.
     run.host.player.position = 1;
     run.host.player.timeMs = 95000;
-    run.host.player.state = 3;
+    run.host.player.state = sim::play_state::PAUSED;
     run.host.ClearLog();
 
     run.host.SendToMain(WM_CLOSE, 0, 0);
@@ -108,7 +127,7 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
       run.host.player.playlist.push_back(L"C:\\music\\added.mp3");
       run.host.player.position = 3;
       run.host.player.timeMs = 95000;
-      run.host.player.state = 3;
+      run.host.player.state = sim::play_state::PAUSED;
       run.host.ClearLog();
 
       run.host.SendToMain(c.first.message, c.first.wParam, c.first.lParam);
@@ -134,7 +153,7 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
         // would capture anew and write the file back.
         run.host.player.position = 4;
         run.host.player.timeMs = 12000;
-        run.host.player.state = 1;
+        run.host.player.state = sim::play_state::PLAYING;
         const std::wstring file = run.SettingsFile();
         if (kind == FileKind::PrivateFile) {
           ASSERT_TRUE(DeleteFileW(file.c_str()));
@@ -180,7 +199,7 @@ TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
   run.host.Pump();
   run.host.player.position = 1;
   run.host.player.timeMs = 95000;
-  run.host.player.state = 3;
+  run.host.player.state = sim::play_state::PAUSED;
   beneathVeto = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
   EXPECT_FALSE(run.host.Exit()) << "vetoed";
@@ -189,7 +208,7 @@ TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
   EXPECT_EQ(saved, run.Section());
 
   run.host.player.timeMs = 12000;
-  run.host.player.state = 1;
+  run.host.player.state = sim::play_state::PLAYING;
   run.host.ClearLog();
   run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
   EXPECT_TRUE(LogMatches(run.host, {})) << "nothing captured";
@@ -218,7 +237,7 @@ TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
 
     run.host.player.position = 1;
     run.host.player.timeMs = 95000;
-    run.host.player.state = 3;
+    run.host.player.state = sim::play_state::PAUSED;
     run.host.ClearLog();
     run.host.SendToMain(WM_CLOSE, 0, 0);
     EXPECT_TRUE(LogMatches(run.host, {})) << "nothing is captured for a save that cannot write";
@@ -230,6 +249,91 @@ TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
       EXPECT_EQ(L"<missing>", run.host.ReadIni(file, L"Corvane", L"wa_cur_page"));
       EXPECT_TRUE(fixture::SectionLines(file, L"Corvane").empty());
     }
+  }
+}
+
+TEST(SessionNotEnding, SavesAndEndsNothing) {
+  PlayerRun run;
+  session::FillPlaylist(run.host, 5);
+  WriteTimedRun(run, A | R | CL, 1);
+  ASSERT_TRUE(run.Start());
+  run.host.Pump();
+  run.host.player.timeMs = 95000;
+  run.host.SendToMain(WM_ENDSESSION, 0, LPARAM(ENDSESSION_LOGOFF));
+  EXPECT_EQ(L"95000", Key(run, L"time_pos")) << "saved as the close would capture it";
+  // The timer goes on: every tick writes the not-captured markers again.
+  const int ticks = run.watch.Ticks();
+  EXPECT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, 3000)) << "the timer was stopped";
+  EXPECT_EQ(L"-1", Key(run, L"time_pos"));
+  // The real close later captures again and latches.
+  run.host.player.timeMs = 120000;
+  run.host.SendToMain(WM_CLOSE, 0, 0);
+  EXPECT_EQ(L"120000", Key(run, L"time_pos"));
+}
+
+// A close-type message before the posted start has run: the player's state is
+// still its start-up state (stopped, time 0) and must not replace the saved one.
+TEST(CloseBeforeTheDelayedStart, HandsTheSavedStateOnUnchanged) {
+  const Message FIRST[] = {CLOSE, RESTART, SESSION_ENDING, SESSION_NOT_ENDING};
+  for (const Message& first : FIRST) {
+    SCOPED_TRACE(first.name);
+    PlayerRun run;
+    session::FillPlaylist(run.host, 5);
+    const DWORD options = A | R | CL | PNS | DELAY;
+    WriteTimedRun(run, options);
+    ASSERT_TRUE(run.Start());
+    run.host.SendToMain(first.message, first.wParam, first.lParam);
+    EXPECT_EQ(std::to_wstring(options), Key(run, L"options")) << "no stopped bit from the player's start-up state";
+    EXPECT_EQ(L"83000", Key(run, L"time_pos"));
+    EXPECT_EQ(L"2", Key(run, L"track"));
+    EXPECT_EQ(L"5", Key(run, L"length"));
+  }
+}
+
+// Beneath the hook: a player that stays up at its restart request, which the
+// real one never does (it destroys the window the start was posted to).
+WNDPROC playerBelow;
+LRESULT CALLBACK StaysUpAtRestart(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::RESTART_PLAYER) return 0;
+  return CallWindowProcW(playerBelow, window, message, wParam, lParam);
+}
+
+// The start posted at initialisation arrives after the final save (a restart
+// request handled first, in that odd player): it restores, but starts no ticks
+// that would write the markers over the final save.
+TEST(DelayedStartAfterTheFinalSave, StartsNoTimer) {
+  PlayerRun run;
+  session::FillPlaylist(run.host, 5);
+  WriteTimedRun(run, A | R | CL | DELAY, 1);
+  playerBelow = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaysUpAtRestart)));
+  ASSERT_TRUE(run.Start());
+  run.host.SendToMain(WM_USER, 0, sim::code::RESTART_PLAYER);
+  const std::vector<std::wstring> saved = run.Section();
+  PumpFor(run.host, 2500);
+  EXPECT_EQ(2, run.host.player.position) << "the delayed start still ran";
+  EXPECT_EQ(0, run.watch.Ticks());
+  EXPECT_EQ(saved, run.Section());
+}
+
+// No close-type message at all before the quit (an order of the test's own: the
+// player always sends one first): the quit stops the timer, which the
+// fixture's unload checks; the ticks would otherwise run code that is gone.
+TEST(QuitWithoutClose, LeavesNoTimerBehind) {
+  for (DWORD delay : {DWORD(0), DELAY}) {
+    SCOPED_TRACE(delay ? "delayed start" : "immediate start");
+    PlayerRun run;
+    session::FillPlaylist(run.host, 5);
+    WriteTimedRun(run, A | R | CL | delay, 1);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > 0; }, 3000));
+    const std::vector<std::wstring> beforeQuit = run.Section();
+    run.host.QuitAlone();
+    run.End();
+    PumpFor(run.host, 1500);
+    std::vector<std::wstring> afterQuit = beforeQuit;
+    afterQuit.push_back(L"wa_cur_page=0");
+    EXPECT_EQ(afterQuit, run.Section()) << "nothing but the tab was written after the quit";
   }
 }
 

@@ -1,12 +1,11 @@
-#include "run.h"
+#include "session.h"
 
 #include <cstdlib>
 
 #include "codes.h"
-#include "session.h"
 #include "slots.h"
 
-namespace run {
+namespace session {
 namespace {
 PlayerRun* active;
 
@@ -49,7 +48,7 @@ std::wstring PlayerRun::SettingsFile() const {
   return kind == FileKind::PrivateFile ? host.iniDirectory + L"\\corvane.ini" : host.iniFile;
 }
 
-void PlayerRun::Set(const wchar_t* key, long value) { session::SetNumber(SettingsFile(), key, value); }
+void PlayerRun::Set(const wchar_t* key, long value) { SetNumber(SettingsFile(), key, value); }
 
 std::vector<std::wstring> PlayerRun::Section() const { return fixture::SectionLines(SettingsFile(), L"Corvane"); }
 
@@ -105,4 +104,4 @@ LRESULT CALLBACK PlayerRun::PlayerSide(HWND window, UINT message, WPARAM wParam,
   return CallWindowProcW(run->playerProc_, window, message, wParam, lParam);
 }
 
-}  // namespace run
+}  // namespace session
