@@ -24,7 +24,7 @@ struct Ordinary {
 const Ordinary ORDINARY[] = {
     {"WM_NULL", WM_NULL},           {"WM_MOUSEMOVE", WM_MOUSEMOVE}, {"WM_TIMER", WM_TIMER},
     {"WM_APP", WM_APP + 3},         {"WM_GETTEXTLENGTH", WM_GETTEXTLENGTH},
-    {"WM_USER code 104", WM_USER},  // a request the player answers and logs
+    {"WM_USER get play state", WM_USER},  // a request the player answers and logs
 };
 
 double NanosecondsPerMessage(HWND window, UINT message) {
@@ -32,7 +32,7 @@ double NanosecondsPerMessage(HWND window, UINT message) {
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&start);
   if (message == WM_USER) {
-    for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, 0, 104);
+    for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, 0, code::GET_PLAY_STATE);
   } else {
     for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, WPARAM(i), MAKELPARAM(i & 0xFF, 7));
   }
