@@ -206,8 +206,13 @@ TEST(Installer, TheCommandLineIsTakenExactlyOrRefused) {
       ASSERT_EQ(1u, entries.size());
       EXPECT_EQ(scratch.root() + into + L"\\Plugins", entries[0].location);
     }
-    std::printf("  %-40s -> %d, %s\n", sim::Narrow(c.arguments).c_str(), code,
-                c.lands == Lands::Nowhere ? "nothing changed" : c.lands == Lands::Named ? "named folder" : "recorded folder");
+    // The table of what happened, for the record.
+    const bool intoNamed = after.count(L"\\Winamp2\\Plugins\\gen_corvane.dll") != 0;
+    const bool intoRecorded = after.count(L"\\Recorded\\Plugins\\gen_corvane.dll") != 0;
+    std::printf("  `%s`%*s -> %2d, %s\n", sim::Narrow(c.arguments).c_str(), int(28 - wcslen(c.arguments)), "", code,
+                intoNamed ? "installed into the named folder"
+                : intoRecorded ? "installed into the recorded folder"
+                : before == after ? "nothing changed" : "files changed, none installed");
   }
 }
 
