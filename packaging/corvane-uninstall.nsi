@@ -247,4 +247,8 @@ Section "Remove"
     System::Free $6
     System::Call 'kernel32::CloseHandle(p r3)'
   ${EndIf}
+  ; No copy to wait for this process: the uninstaller goes at the next start of Windows.
+  ${If} $4 == 0
+    Delete /REBOOTOK "$EXEPATH"
+  ${EndIf}
 SectionEnd
