@@ -1,5 +1,6 @@
 ; What the installer and the uninstaller agree on: the names of the files, the
-; registry places, and how each finds the programs-list entry of its folder.
+; registry places, how each finds the programs-list entry of its folder, how a
+; folder is told from another, and the rights both need.
 
 !define PRODUCT "Corvane"
 !define PUBLISHER "The Corvane project"
@@ -16,6 +17,11 @@
 ; The logon entry the plug-in writes for the player that has it.
 !define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
 !define RUN_VALUE "corvane_winamp"
+; Exit codes beyond NSIS's own 0 (done) and 1 (cancelled).
+!define EXIT_REFUSED 2
+!define EXIT_NOTHING_INSTALLED 3
+
+!define NEEDS_ADMIN "${PRODUCT} needs administrator rights, and this run has none. It writes its entry into the list of installed programs of the whole computer (HKEY_LOCAL_MACHINE), for any folder, a portable player's in your own folders too. Run it as administrator. Nothing was changed."
 
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
@@ -23,40 +29,102 @@
 Var EntryKey   ; the programs-list entry of the folder (FindEntry)
 Var FreeKey    ; the first free entry name, when the folder has none
 
+; FolderId: $0 = the identity of the folder (or file) $R0, its volume's serial
+; number and its file index, the same for every spelling that reaches it (a
+; link, a junction, another drive letter onto it, a short name); "" when it
+; cannot be opened.
+Function FolderId
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  StrCpy $0 ""
+  ; No access asked (0), every sharing mode (7), OPEN_EXISTING (3), and
+  ; FILE_FLAG_BACKUP_SEMANTICS (0x02000000), without which a folder cannot be opened.
+  System::Call 'kernel32::CreateFileW(w R0, i 0, i 7, p 0, i 3, i 0x02000000, p 0) p.r1'
+  ${If} $1 != -1
+    ; BY_HANDLE_FILE_INFORMATION: 13 DWORDs; the serial is the 8th, the index
+    ; the 12th (high) and 13th (low).
+    System::Alloc 52
+    Pop $2
+    System::Call 'kernel32::GetFileInformationByHandle(p r1, p r2) i.r3'
+    ${If} $3 != 0
+      System::Call '*$2(i, i, i, i, i, i, i, i .r3, i, i, i, i .r4, i .r5)'
+      StrCpy $0 "$3:$4:$5"
+    ${EndIf}
+    System::Free $2
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${EndIf}
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+
+; SameFolder: $0 = 1 when the folders $R0 and $R1 are one folder: the same
+; identity, or, where one cannot be opened, the same name (StrCmp ignores case,
+; as folder names do).
+Function SameFolder
+  Push $R2
+  Push $R3
+  ${If} $R0 == $R1
+    StrCpy $0 1
+  ${Else}
+    Call FolderId
+    StrCpy $R2 $0
+    Push $R0
+    StrCpy $R0 $R1
+    Call FolderId
+    Pop $R0
+    StrCpy $R3 $0
+    StrCpy $0 0
+    ${If} $R2 != ""
+    ${AndIf} $R2 == $R3
+      StrCpy $0 1
+    ${EndIf}
+  ${EndIf}
+  Pop $R3
+  Pop $R2
+FunctionEnd
+
 ; FindEntry: the entry whose InstallLocation is the Plugins folder $R0, in
 ; $EntryKey (empty when there is none), and the first unused name in $FreeKey.
 Function FindEntry
+  Push $0
   Push $R1
   Push $R2
   Push $R3
   StrCpy $EntryKey ""
   StrCpy $FreeKey ""
-  StrCpy $R1 1
+  StrCpy $R3 1
   ${Do}
-    ${If} $R1 == 1
+    ${If} $R3 == 1
       StrCpy $R2 "${UNINSTALL_ROOT}\${ENTRY_PREFIX}"
     ${Else}
-      StrCpy $R2 "${UNINSTALL_ROOT}\${ENTRY_PREFIX} $R1"
+      StrCpy $R2 "${UNINSTALL_ROOT}\${ENTRY_PREFIX} $R3"
     ${EndIf}
     ClearErrors
-    EnumRegValue $R3 HKLM $R2 0
+    EnumRegValue $R1 HKLM $R2 0
     ${If} ${Errors}
       ${If} $FreeKey == ""
         StrCpy $FreeKey $R2
       ${EndIf}
     ${Else}
-      ReadRegStr $R3 HKLM $R2 "InstallLocation"
-      ; StrCmp is case-insensitive, as folder names are.
-      ${If} $R3 == $R0
+      ReadRegStr $R1 HKLM $R2 "InstallLocation"
+      Call SameFolder
+      ${If} $0 == 1
         StrCpy $EntryKey $R2
         ${Break}
       ${EndIf}
     ${EndIf}
-    IntOp $R1 $R1 + 1
-  ${LoopUntil} $R1 > ${ENTRY_LIMIT}
+    IntOp $R3 $R3 + 1
+  ${LoopUntil} $R3 > ${ENTRY_LIMIT}
   Pop $R3
   Pop $R2
   Pop $R1
+  Pop $0
 FunctionEnd
 
 ; PlayerRunning: $0 = 1 when the player of the folder $R0 (its Plugins folder)
@@ -76,5 +144,18 @@ Function PlayerRunning
     ${Else}
       FileClose $1
     ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; IsAdmin: $0 = 1 when this process has administrator rights. Without them
+; (Windows XP as a user, or UAC off) the entry under HKEY_LOCAL_MACHINE cannot be
+; written, whatever the folder.
+Function IsAdmin
+  UserInfo::GetAccountType
+  Pop $0
+  ${If} $0 == "Admin"
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
   ${EndIf}
 FunctionEnd

@@ -1,11 +1,13 @@
 ; The Corvane installer: copies gen_corvane.dll and the uninstaller into the
 ; Plugins folder of a Winamp installation and adds an entry for that folder to
 ; the list of installed programs. Built by the "dist" target of the build:
-;   makensis -DVERSION=2.5.3 -DDLL=<gen_corvane.dll> -DUNINSTALLER_EXE=<corvane-uninstall.exe>
+;   makensis -DVERSION=<version> -DDLL=<gen_corvane.dll> -DUNINSTALLER_EXE=<corvane-uninstall.exe>
 ;            -DLICENCE=<LICENCE> -DOUTFILE=<setup.exe> corvane.nsi
 ; Silent use: setup.exe /S [/D=C:\path\to\Winamp] (/D last, without quotes).
-; Exit codes: 0 installed, 1 cancelled by the user, 2 refused (no player in the
-; folder, a folder named on the command line but not taken, or the player running).
+; Exit codes: 0 installed, 1 cancelled by the user, 2 refused (no administrator
+; rights, no player in the folder, a /D= it cannot take exactly, no free
+; programs-list entry, or the player running). Everything is decided before the
+; first file is copied: a refused run changes nothing.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -38,20 +40,27 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 !define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder. ${PRODUCT} goes into its Plugins folder."
 ; The folder page's text above the folder field.
 !define FOLDER_PAGE_TEXT_CONTROL 1006
+; How /D= is written, told with every refusal of one.
+!define FOLDER_ARGUMENT_RULE "Write /D= last, in capitals, without quotation marks (even around spaces), followed by the player's whole folder with backslashes, for example /D=C:\Program Files (x86)\Winamp. Nothing was changed."
 
 !define MUI_ABORTWARNING
 !define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}, a general-purpose plug-in for Winamp that restores playback where it was when the player last closed.$\r$\n$\r$\nPlease close Winamp before you go on."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
+!define MUI_PAGE_HEADER_TEXT "Choose Winamp's folder"
+!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder of the Winamp installation that is to get ${PRODUCT}: the folder of winamp.exe, not its Plugins folder."
 !define MUI_DIRECTORYPAGE_TEXT_TOP "${FOLDER_PAGE_TEXT}"
 !define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Winamp folder"
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_TEXT "${PRODUCT} is installed. Start Winamp: its options are in the player's Preferences, under $\"Autoplay Options$\"."
+!define MUI_FINISHPAGE_TEXT "${PRODUCT} is installed in $INSTDIR\Plugins. Start Winamp: its options are a page of the player's Preferences (Options, Preferences), $\"Autoplay Options$\" under $\"General Preferences$\"."
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "English"
+
+Var Refusal       ; why this run is refused, "" while it is not
+Var QuietAsked    ; 1 when /S is among the arguments, taken by NSIS or not
 
 ; $0 = 1 when the folder holds the player: its executable and a Plugins folder.
 !macro IsPlayerFolder folder
@@ -65,24 +74,184 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 ; Refuses, with a reason on screen unless silent, and answers 2.
 !macro Refuse text
   MessageBox MB_OK|MB_ICONSTOP "${text}" /SD IDOK
-  SetErrorLevel 2
+  SetErrorLevel ${EXIT_REFUSED}
   Abort
 !macroend
 
-; $0 = 1 when the command line still holds a "/D=": NSIS removes the one it
-; takes (unquoted, in capitals, last), so any other is a folder it ignored.
-Function HasUntakenFolderArgument
+; $0 = 1 when the character $1 is a letter of the alphabet (A to Z, either case).
+Function IsLetter
+  Push $2
+  Push $3
   StrCpy $0 0
-  StrLen $2 $CMDLINE
-  StrCpy $1 0
-  ${DoWhile} $1 < $2
-    StrCpy $3 $CMDLINE 3 $1
-    ${If} $3 == "/D="
+  StrCpy $2 0
+  ${Do}
+    StrCpy $3 "ABCDEFGHIJKLMNOPQRSTUVWXYZ" 1 $2
+    ${If} $3 == ""
+      ${Break}
+    ${EndIf}
+    ; StrCmp ignores case.
+    ${If} $3 == $1
       StrCpy $0 1
       ${Break}
     ${EndIf}
-    IntOp $1 $1 + 1
+    IntOp $2 $2 + 1
   ${Loop}
+  Pop $3
+  Pop $2
+FunctionEnd
+
+; Reads the command line as it was given, before NSIS takes a "/D=" out of it:
+; NSIS takes only " /D=" in capitals, puts everything after it, other switches
+; too, into $INSTDIR, and drops what it cannot use, so that the recorded folder
+; would be used instead without a word. Sets $QuietAsked when /S is among the
+; arguments, and $Refusal for any /D= that is not exactly the one folder NSIS took.
+Function ReadCommandLine
+  StrCpy $Refusal ""
+  StrCpy $QuietAsked 0
+  System::Call 'kernel32::GetCommandLineW() p.r1'
+  System::Call 'kernel32::lstrlenW(p r1) i.r2'
+  ${If} $2 >= ${NSIS_MAX_STRLEN}
+    StrCpy $Refusal "The command line is too long to be read whole ($2 characters). Nothing was changed."
+  ${EndIf}
+  System::Call 'kernel32::GetCommandLineW() t.r1'
+  ; The arguments begin after the program's name, quoted or not.
+  StrCpy $2 $1 1
+  ${If} $2 == '"'
+    StrCpy $3 1
+    ${Do}
+      StrCpy $2 $1 1 $3
+      IntOp $3 $3 + 1
+      ${If} $2 == '"'
+      ${OrIf} $2 == ""
+        ${Break}
+      ${EndIf}
+    ${Loop}
+  ${Else}
+    StrCpy $3 0
+    ${Do}
+      StrCpy $2 $1 1 $3
+      ${If} $2 == " "
+      ${OrIf} $2 == ""
+        ${Break}
+      ${EndIf}
+      IntOp $3 $3 + 1
+    ${Loop}
+  ${EndIf}
+  StrCpy $1 $1 "" $3
+  ; " /S" as a word of its own anywhere: a refusal is silent then, even when the
+  ; /S came after a /D= and NSIS never saw it.
+  StrCpy $1 "$1 "
+  StrCpy $3 0
+  StrCpy $4 -1
+  ${Do}
+    StrCpy $2 $1 4 $3
+    ${If} $2 S== " /S "
+      StrCpy $QuietAsked 1
+    ${EndIf}
+    StrCpy $2 $1 3 $3
+    ${If} $4 == -1
+    ${AndIf} $2 == "/D="
+      StrCpy $4 $3
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $2 == ""
+  StrCpy $1 $1 -1
+  ${If} $Refusal != ""
+  ${OrIf} $4 == -1
+    Return
+  ${EndIf}
+
+  ; $4: where the first /D= (in any case) begins. It must be NSIS's own form...
+  IntOp $3 $4 - 1
+  StrCpy $2 $1 1 $3
+  StrCpy $3 $1 3 $4
+  ${If} $3 S!= "/D="
+  ${OrIf} $2 != " "
+  ${OrIf} $4 == 0
+    StrCpy $Refusal "The folder argument is not written as /D= in capitals after a space: it would be passed over. ${FOLDER_ARGUMENT_RULE}"
+    Return
+  ${EndIf}
+  ; ...and what follows it the whole folder, to the end of the line.
+  IntOp $3 $4 + 3
+  StrCpy $5 $1 "" $3
+  ${If} $5 == ""
+    StrCpy $Refusal "/D= names no folder. ${FOLDER_ARGUMENT_RULE}"
+    Return
+  ${EndIf}
+  StrLen $6 $5
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $5 1 $3
+    ${If} $2 == '"'
+      StrCpy $Refusal "The folder after /D= has quotation marks: $5. ${FOLDER_ARGUMENT_RULE}"
+      Return
+    ${ElseIf} $2 == "/"
+      StrCpy $Refusal "The folder after /D= holds a forward slash, or another argument follows it: $5. ${FOLDER_ARGUMENT_RULE}"
+      Return
+    ${ElseIf} $2 == "*"
+    ${OrIf} $2 == "?"
+    ${OrIf} $2 == "<"
+    ${OrIf} $2 == ">"
+    ${OrIf} $2 == "|"
+      StrCpy $Refusal "The folder after /D= holds a character no folder name can hold: $5. ${FOLDER_ARGUMENT_RULE}"
+      Return
+    ${ElseIf} $2 == ":"
+    ${AndIf} $3 != 1
+      StrCpy $Refusal "The folder after /D= holds a character no folder name can hold: $5. ${FOLDER_ARGUMENT_RULE}"
+      Return
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $3 >= $6
+  ; A whole folder: a drive letter and its root, or a network share.
+  StrCpy $1 $5 1
+  Call IsLetter
+  StrCpy $2 $5 2 1
+  StrCpy $3 $5 3
+  StrCpy $7 $5 2
+  ${If} $0 == 1
+  ${AndIf} $2 == ":\"
+    StrCpy $0 1
+  ${ElseIf} $7 == "\\"
+  ${AndIf} $3 != "\\\"
+  ${AndIf} $3 != "\\."
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  ${If} $0 != 1
+    StrCpy $Refusal "The folder after /D= is not a whole folder (a drive letter and its root, or a network share): $5. ${FOLDER_ARGUMENT_RULE}"
+    Return
+  ${EndIf}
+  ; One backslash at the end is the same folder; NSIS drops it too.
+  StrCpy $2 $5 1 -1
+  StrCpy $3 $5 "" 3
+  ${If} $2 == "\"
+  ${AndIf} $3 != ""
+    StrCpy $5 $5 -1
+  ${EndIf}
+  ; Windows would drop a space or a full stop at the end, and "." and ".." are
+  ; other folders' names: the folder would not be the one written.
+  StrCpy $2 $5 1 -1
+  ${If} $2 == " "
+  ${OrIf} $2 == "."
+    StrCpy $Refusal "The folder after /D= ends in a space or a full stop, which Windows drops: $5. ${FOLDER_ARGUMENT_RULE}"
+    Return
+  ${EndIf}
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $5 4 $3
+    StrCpy $7 $5 3 $3
+    ${If} $7 == "\.\"
+    ${OrIf} $2 == "\..\"
+      StrCpy $Refusal "The folder after /D= goes through $\".$\" or $\"..$\": $5. ${FOLDER_ARGUMENT_RULE}"
+      Return
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $2 == ""
+  ; Whatever NSIS made of it, the folder used is the folder written, or none.
+  ${If} $INSTDIR S!= $5
+    StrCpy $Refusal "The folder after /D= cannot be used as written: $5. ${FOLDER_ARGUMENT_RULE}"
+  ${EndIf}
 FunctionEnd
 
 ; $INSTDIR = the first recorded folder that still holds the player: the player's
@@ -137,23 +306,63 @@ Function WaitForPlayerClosed
   StrCpy $0 0
 FunctionEnd
 
+; Decides whether $INSTDIR can take the plug-in, before anything is copied:
+; $Refusal says why not, and $EntryKey is the programs-list entry to write. The
+; folder is written in its long form, as the programs list shows it.
+Function CheckFolder
+  StrCpy $Refusal ""
+  System::Call 'kernel32::GetLongPathNameW(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i.r2'
+  ${If} $2 > 0
+  ${AndIf} $2 < ${NSIS_MAX_STRLEN}
+    StrCpy $INSTDIR $1
+  ${EndIf}
+  !insertmacro IsPlayerFolder $INSTDIR
+  ${If} $0 != 1
+    StrCpy $Refusal "$INSTDIR does not hold Winamp (winamp.exe and a Plugins folder). Nothing was changed."
+    Return
+  ${EndIf}
+  ${If} ${FileExists} "$INSTDIR\Plugins\${UNINSTALLER}"
+    ClearErrors
+    FileOpen $1 "$INSTDIR\Plugins\${UNINSTALLER}" a
+    ${If} ${Errors}
+      StrCpy $Refusal "$INSTDIR\Plugins\${UNINSTALLER} is in use: ${PRODUCT}'s uninstaller is running. Nothing was changed; let it finish, then run the installer again."
+      Return
+    ${EndIf}
+    FileClose $1
+  ${EndIf}
+  StrCpy $R0 "$INSTDIR\Plugins"
+  Call FindEntry
+  ${If} $EntryKey == ""
+    StrCpy $EntryKey $FreeKey
+  ${EndIf}
+  ${If} $EntryKey == ""
+    StrCpy $Refusal "The list of installed programs has no room for another ${PRODUCT} entry (${ENTRY_LIMIT} are taken). Nothing was changed; uninstall an unused one first."
+  ${EndIf}
+FunctionEnd
+
 Function .onInit
-  Call HasUntakenFolderArgument
-  ${If} $0 == 1
-    !insertmacro Refuse "The folder after /D= was not used: /D= must come last, in capitals and without quotation marks, even around spaces."
+  Call ReadCommandLine
+  ${If} $QuietAsked == 1
+    SetSilent silent
+  ${EndIf}
+  ${If} $Refusal != ""
+    !insertmacro Refuse "$Refusal"
+  ${EndIf}
+  Call IsAdmin
+  ${If} $0 != 1
+    !insertmacro Refuse "${NEEDS_ADMIN}"
   ${EndIf}
   ${If} $INSTDIR == ""
     Call FindPlayerFolder
   ${EndIf}
   ${If} ${Silent}
-    !insertmacro IsPlayerFolder $INSTDIR
-    ${If} $0 != 1
-      SetErrorLevel 2
-      Abort
+    Call CheckFolder
+    ${If} $Refusal != ""
+      !insertmacro Refuse "$Refusal"
     ${EndIf}
     Call WaitForPlayerClosed
     ${If} $0 != 1
-      SetErrorLevel 2
+      SetErrorLevel ${EXIT_REFUSED}
       Abort
     ${EndIf}
   ${EndIf}
@@ -178,10 +387,16 @@ Function .onVerifyInstDir
 FunctionEnd
 
 ; A player started since the first page is caught here, where the user can still
-; close it, or stay on the folder page and go back or choose another folder.
+; close it, or stay on the folder page and go back or choose another folder; so
+; is a folder that cannot take the plug-in.
 Function FolderPageLeave
   Call WaitForPlayerClosed
   ${If} $0 != 1
+    Abort
+  ${EndIf}
+  Call CheckFolder
+  ${If} $Refusal != ""
+    MessageBox MB_OK|MB_ICONSTOP "$Refusal"
     Abort
   ${EndIf}
 FunctionEnd
@@ -198,9 +413,15 @@ Function FileSize
 FunctionEnd
 
 Section "Corvane"
-  !insertmacro IsPlayerFolder $INSTDIR
-  ${If} $0 != 1
-    !insertmacro Refuse "$INSTDIR does not hold Winamp (winamp.exe and a Plugins folder)."
+  ; Decided again: the world may have changed since the folder page.
+  Call CheckFolder
+  ${If} $Refusal != ""
+    !insertmacro Refuse "$Refusal"
+  ${EndIf}
+  StrCpy $R0 "$INSTDIR\Plugins"
+  Call PlayerRunning
+  ${If} $0 == 1
+    !insertmacro Refuse "Winamp is running, or another program has $R0\${PLUGIN_FILE} open. Nothing was changed; close it and run the installer again."
   ${EndIf}
 
   SetOutPath "$INSTDIR\Plugins"
@@ -211,17 +432,12 @@ Section "Corvane"
   ${If} ${Errors}
     !insertmacro Refuse "$INSTDIR\Plugins\${PLUGIN_FILE} could not be replaced: Winamp, or another program, has it open. Nothing was changed; close Winamp and run the installer again."
   ${EndIf}
-  SetOverwrite on
+  ClearErrors
   File "/oname=${UNINSTALLER}" "${UNINSTALLER_EXE}"
+  ${If} ${Errors}
+    !insertmacro Refuse "$INSTDIR\Plugins\${UNINSTALLER} could not be written, although $INSTDIR\Plugins\${PLUGIN_FILE} was: run the installer again."
+  ${EndIf}
 
-  StrCpy $R0 "$INSTDIR\Plugins"
-  Call FindEntry
-  ${If} $EntryKey == ""
-    StrCpy $EntryKey $FreeKey
-  ${EndIf}
-  ${If} $EntryKey == ""
-    !insertmacro Refuse "The list of installed programs has no room for another ${PRODUCT} entry; uninstall an unused one first."
-  ${EndIf}
   WriteRegStr HKLM $EntryKey "DisplayName" "${PRODUCT} ${VERSION} (Winamp plug-in, $INSTDIR)"
   WriteRegStr HKLM $EntryKey "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM $EntryKey "DisplayIcon" '"$INSTDIR\Plugins\${UNINSTALLER}",0'

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "base/version.h"
 #include "release_fixture.h"
@@ -135,24 +137,161 @@ TEST_P(Installer, SilentInstallAndUninstall) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Installer, testing::ValuesIn(CASES), test_names::ByName<Case>);
 
-// NSIS takes /D= only unquoted and in capitals at the very end; any other spelling
-// would leave the recorded folder to be used without a word.
-TEST(Installer, AFolderNamedButNotTakenIsRefused) {
-  const wchar_t* const FORMS[] = {L" \"/D=%s\"", L" /d=%s"};
+// The command line as given, byte for byte, through CreateProcess: NSIS takes
+// " /D=" only in capitals, puts whatever follows into the folder, and drops a
+// folder it cannot use, so each of these would otherwise install somewhere else
+// or wait on pages. %N is the named player's folder, %F the same with forward
+// slashes; the registry records another player's folder.
+enum class Lands { Nowhere, Named, Recorded };
+
+struct CommandLineCase {
+  const wchar_t* arguments;
+  int code;
+  Lands lands;
+};
+
+const CommandLineCase COMMAND_LINES[] = {
+    {L" /S /D=%N", 0, Lands::Named},
+    {L" /S /D=%N\\", 0, Lands::Named},
+    {L" /S", 0, Lands::Recorded},
+    {L" /S /D=\"%N\"", 2, Lands::Nowhere},
+    {L" /S \"/D=%N\"", 2, Lands::Nowhere},
+    {L" /S /d=%N", 2, Lands::Nowhere},
+    {L" /S /D=Winamp2", 2, Lands::Nowhere},
+    {L" /S /D=\\Winamp2", 2, Lands::Nowhere},
+    {L" /S /D=%F", 2, Lands::Nowhere},
+    {L" /S /D=", 2, Lands::Nowhere},
+    {L" /D=%N /S", 2, Lands::Nowhere},
+    {L" /S /D=%N /S", 2, Lands::Nowhere},
+    {L" /S /D=%N ", 2, Lands::Nowhere},
+    {L" /S /D=%N\\..\\Winamp2", 2, Lands::Nowhere},
+};
+
+std::wstring Expand(const wchar_t* arguments, const std::wstring& named) {
+  std::wstring forward = named;
+  for (wchar_t& c : forward) {
+    if (c == L'\\') c = L'/';
+  }
+  std::wstring text = arguments;
+  for (size_t at; (at = text.find(L"%N")) != std::wstring::npos;) text.replace(at, 2, named);
+  for (size_t at; (at = text.find(L"%F")) != std::wstring::npos;) text.replace(at, 2, forward);
+  return text;
+}
+
+TEST(Installer, TheCommandLineIsTakenExactlyOrRefused) {
+  for (const CommandLineCase& c : COMMAND_LINES) {
+    RegistryGuard registry;
+    Scratch scratch;
+    const std::wstring recorded = scratch.MakePlayer(L"Recorded");
+    const std::wstring named = scratch.MakePlayer(L"Winamp2");
+    ASSERT_TRUE(RecordPlayerFolder(recorded));
+    const Tree before = Snapshot(scratch.root());
+    const std::wstring arguments = Expand(c.arguments, named);
+    SCOPED_TRACE(sim::Narrow(arguments));
+    // A run that shows a page or a message box waits there and is ended after a minute.
+    const int code = RunAndWait(L"\"" + SetupPath() + L"\"" + arguments);
+    EXPECT_EQ(c.code, code);
+    Tree expected = before;
+    const std::wstring into = c.lands == Lands::Named ? L"\\Winamp2" : L"\\Recorded";
+    if (c.lands != Lands::Nowhere) {
+      expected[into + L"\\Plugins\\gen_corvane.dll"] = ReadAll(sim::PluginPath());
+      expected[into + L"\\Plugins\\corvane-uninstall.exe"] = ReadAll(BuiltUninstallerPath());
+    }
+    const Tree after = Snapshot(scratch.root());
+    EXPECT_TRUE(expected == after) << Differences(expected, after);
+    const std::vector<Entry> entries = CorvaneEntries();
+    if (c.lands == Lands::Nowhere) {
+      EXPECT_TRUE(entries.empty());
+    } else {
+      ASSERT_EQ(1u, entries.size());
+      EXPECT_EQ(scratch.root() + into + L"\\Plugins", entries[0].location);
+    }
+    // The table of what happened, for the record.
+    const bool intoNamed = after.count(L"\\Winamp2\\Plugins\\gen_corvane.dll") != 0;
+    const bool intoRecorded = after.count(L"\\Recorded\\Plugins\\gen_corvane.dll") != 0;
+    std::printf("  `%s`%*s -> %2d, %s\n", sim::Narrow(c.arguments).c_str(), int(28 - wcslen(c.arguments)), "", code,
+                intoNamed ? "installed into the named folder"
+                : intoRecorded ? "installed into the recorded folder"
+                : before == after ? "nothing changed" : "files changed, none installed");
+  }
+}
+
+// Everything is decided before the first file is copied: with every entry name of
+// the programs list taken by other folders, nothing reaches the player's folder.
+TEST(Installer, ARefusedRunChangesNothing) {
   RegistryGuard registry;
   Scratch scratch;
-  const std::wstring recorded = scratch.MakePlayer(L"Recorded");
-  const std::wstring named = scratch.MakePlayer(L"Named");
-  ASSERT_TRUE(RecordPlayerFolder(recorded));
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  for (int n = 1; n <= 100; ++n) {
+    std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Corvane";
+    if (n > 1) key += L" " + std::to_wstring(n);
+    ASSERT_TRUE(SetString(HKEY_LOCAL_MACHINE, key, L"InstallLocation", L"C:\\elsewhere " + std::to_wstring(n)));
+  }
   const Tree before = Snapshot(scratch.root());
-  for (const wchar_t* form : FORMS) {
-    std::wstring argument = form;
-    argument.replace(argument.find(L"%s"), 2, named);
-    SCOPED_TRACE(sim::Narrow(argument));
-    EXPECT_EQ(2, RunAndWait(L"\"" + SetupPath() + L"\" /S" + argument));
-    const Tree after = Snapshot(scratch.root());
-    EXPECT_TRUE(before == after) << Differences(before, after);
-    EXPECT_TRUE(CorvaneEntries().empty());
+  EXPECT_EQ(2, RunAndWait(L"\"" + SetupPath() + L"\" /S /D=" + player));
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(before == after) << Differences(before, after);
+  EXPECT_EQ(100u, CorvaneEntries().size());
+  EXPECT_TRUE(EntryFor(player + L"\\Plugins").empty());
+}
+
+// Without administrator rights (XP as a user, UAC off) the entry under
+// HKEY_LOCAL_MACHINE cannot be written, whatever the folder: both programs refuse
+// before they change anything.
+TEST(Installer, WithoutAdministratorRightsBothRefuse) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  const Tree before = Snapshot(scratch.root());
+  EXPECT_EQ(2, RunAndWait(L"\"" + SetupPath() + L"\" /S /D=" + player, true));
+  Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(before == after) << Differences(before, after);
+  EXPECT_TRUE(CorvaneEntries().empty());
+
+  ASSERT_NO_FATAL_FAILURE(Install(player));
+  const Tree installed = Snapshot(scratch.root());
+  const std::wstring entry = EntryFor(player + L"\\Plugins");
+  EXPECT_EQ(2, RunAndWait(L"\"" + player + L"\\Plugins\\" + UNINSTALLER + L"\" /S", true));
+  after = Snapshot(scratch.root());
+  EXPECT_TRUE(installed == after) << Differences(installed, after);
+  EXPECT_EQ(entry, EntryFor(player + L"\\Plugins"));
+}
+
+// One player folder reached by two spellings is one installation: one entry,
+// which the uninstaller reached through either spelling removes, with the logon
+// entry written under the other spelling.
+TEST(Installer, OneFolderUnderTwoSpellingsIsOneInstallation) {
+  ASSERT_TRUE(Exists(SpellingsRoot() + L"\\link")) << "made by the test run's set-up, spellings.cmake";
+  struct Spelling {
+    const char* name;
+    std::wstring other;
+  };
+  RegistryGuard registry;
+  const std::wstring player = SpellingsRoot() + L"\\real\\Winamp Player";
+  std::vector<Spelling> spellings;
+  {
+    PlayerAt made(player);
+    spellings = {{"a link onto a folder above it", SpellingsRoot() + L"\\link\\Winamp Player"},
+                 {"a drive letter mapped onto a folder above it", std::wstring(MAPPED_DRIVE) + L"\\Winamp Player"},
+                 {"its short name", ShortName(player)}};
+  }
+  for (const Spelling& s : spellings) {
+    SCOPED_TRACE(s.name);
+    PlayerAt made(player);
+    ASSERT_FALSE(s.other.empty());
+    ASSERT_NE(player, s.other);
+    ASSERT_TRUE(Exists(s.other + L"\\winamp.exe")) << sim::Narrow(s.other);
+    ASSERT_NO_FATAL_FAILURE(Install(player));
+    const std::wstring entry = EntryFor(player + L"\\Plugins");
+    ASSERT_TRUE(SetString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, L"\"" + player + L"\\winamp.exe\""));
+    EXPECT_EQ(0, RunAndWait(L"\"" + SetupPath() + L"\" /S /D=" + s.other));
+    ASSERT_EQ(1u, CorvaneEntries().size()) << "one entry for the folder";
+    EXPECT_EQ(entry, CorvaneEntries()[0].key);
+    EXPECT_EQ(0, RunAndWait(L"\"" + s.other + L"\\Plugins\\" + UNINSTALLER + L"\" /S"));
+    EXPECT_TRUE(CorvaneEntries().empty()) << "the entry goes through the other spelling";
+    EXPECT_EQ(L"<missing>", ReadString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE)) << "so does the logon entry";
+    EXPECT_FALSE(Exists(player + L"\\Plugins\\" + PLUGIN_FILE));
+    EXPECT_TRUE(WaitUntilGone(player + L"\\Plugins\\" + UNINSTALLER, 10000));
   }
 }
 

@@ -56,20 +56,18 @@ bool Holds(const std::wstring& text, const wchar_t* part) { return text.find(par
 class Wizard {
  public:
   ~Wizard() {
-    if (!process_.hProcess) return;
-    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
+    if (!process_) return;
+    if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) TerminateProcess(process_, 99);
+    CloseHandle(process_);
   }
 
+  // Starts the program with its pages.
   bool Start(const std::wstring& program) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    std::wstring line = L"\"" + program + L"\"";
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
-      return false;
-    }
-    return WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
+    return Run(L"\"" + program + L"\"") && WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
+  }
+  // Starts a command line that shows a message box first; frame() is the box.
+  bool StartToBox(const std::wstring& commandLine, bool withoutAdminRights) {
+    return Run(commandLine, withoutAdminRights) && WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr; });
   }
 
   HWND frame() const { return frame_; }
@@ -100,9 +98,10 @@ class Wizard {
   }
   int WaitForExit() {
     DWORD code = DWORD(-1);
-    if (WaitForSingleObject(process_.hProcess, WAIT_MS) == WAIT_OBJECT_0) GetExitCodeProcess(process_.hProcess, &code);
+    if (WaitForSingleObject(process_, WAIT_MS) == WAIT_OBJECT_0) GetExitCodeProcess(process_, &code);
     return int(code);
   }
+  bool Running() const { return WaitForSingleObject(process_, 0) == WAIT_TIMEOUT; }
 
  private:
   struct Search {
@@ -123,14 +122,18 @@ class Wizard {
     }
     return TRUE;
   }
+  bool Run(const std::wstring& commandLine, bool withoutAdminRights = false) {
+    process_ = release::Start(commandLine, withoutAdminRights);
+    return process_ != nullptr;
+  }
   // A visible dialog window of the program other than `except`.
   HWND TopWindow(HWND except) const {
-    Search search{process_.dwProcessId, except, nullptr};
+    Search search{GetProcessId(process_), except, nullptr};
     EnumWindows(Visit, reinterpret_cast<LPARAM>(&search));
     return search.found;
   }
 
-  PROCESS_INFORMATION process_ = {};
+  HANDLE process_ = nullptr;
   HWND frame_ = nullptr;
 };
 
@@ -147,6 +150,8 @@ TEST(Pages, TheFolderPageSaysWhyAndAPlayerStartedThereIsCaughtThere) {
   ASSERT_TRUE(setup.Next()) << "the licence";
   ASSERT_TRUE(setup.Next()) << "the folder page";
   ASSERT_NE(nullptr, setup.Control(FOLDER_FIELD));
+  EXPECT_TRUE(Holds(AllTextOf(setup.frame()), L"Choose Winamp's folder")) << sim::Narrow(AllTextOf(setup.frame()));
+  EXPECT_TRUE(Holds(AllTextOf(setup.frame()), L"the folder of winamp.exe, not its Plugins folder"));
   EXPECT_EQ(stale, TextOf(setup.Control(FOLDER_FIELD)));
   EXPECT_TRUE(WaitFor([&] { return Holds(TextOf(setup.Control(FOLDER_TEXT)), L"does not hold Winamp"); }))
       << sim::Narrow(TextOf(setup.Control(FOLDER_TEXT)));
@@ -182,15 +187,19 @@ TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
   Scratch scratch;
   const std::wstring player = scratch.MakePlayer(L"Winamp");
   ASSERT_NO_FATAL_FAILURE(Install(player));
+  ASSERT_TRUE(SetString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, L"\"" + player + L"\\winamp.exe\""));
   const std::wstring plugins = player + L"\\Plugins";
   const Tree installed = Snapshot(scratch.root());
 
   Wizard uninstall;
   ASSERT_TRUE(uninstall.Start(plugins + L"\\" + UNINSTALLER));
   std::wstring page;
-  EXPECT_TRUE(WaitFor([&] { return Holds(page = AllTextOf(uninstall.Page()), L"nothing else"); }));
-  EXPECT_TRUE(Holds(page, (plugins + L": the plug-in gen_corvane.dll and this uninstaller").c_str())) << sim::Narrow(page);
-  EXPECT_TRUE(Holds(page, L"The other plug-ins in that folder stay")) << sim::Narrow(page);
+  EXPECT_TRUE(WaitFor([&] { return Holds(page = AllTextOf(uninstall.Page()), L"Nothing else"); }));
+  const std::wstring list = L"This removes Corvane from " + plugins +
+                            L":\r\n- the plug-in gen_corvane.dll\r\n- its entry in the list of installed programs\r\n"
+                            L"- the logon entry corvane_winamp, which starts this folder's player when you log on\r\n"
+                            L"- this uninstaller\r\n\r\nNothing else: the other plug-ins in that folder stay";
+  EXPECT_TRUE(Holds(page, list.c_str())) << sim::Narrow(page);
 
   uninstall.Click(IDCANCEL);
   HWND box = uninstall.WaitForBox();
@@ -200,6 +209,87 @@ TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
   const Tree after = Snapshot(scratch.root());
   EXPECT_TRUE(installed == after) << Differences(installed, after);
   EXPECT_FALSE(EntryFor(plugins).empty());
+}
+
+// Through the pages to the end: the finish page says where the options are.
+TEST(Pages, TheFinishPageSaysWhereTheOptionsAre) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_TRUE(RecordPlayerFolder(player));
+  Wizard setup;
+  ASSERT_TRUE(setup.Start(SetupPath()));
+  ASSERT_TRUE(setup.Next()) << "the licence";
+  ASSERT_TRUE(setup.Next()) << "the folder page";
+  ASSERT_TRUE(setup.Next()) << "the copying";
+  ASSERT_TRUE(WaitFor([&] { return Holds(AllTextOf(setup.Page()), L"Autoplay Options"); }))
+      << sim::Narrow(AllTextOf(setup.Page()));
+  const std::wstring page = AllTextOf(setup.Page());
+  EXPECT_TRUE(Holds(page, L"\"Autoplay Options\" under \"General Preferences\"")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, (player + L"\\Plugins").c_str())) << sim::Narrow(page);
+  setup.Click(IDOK);
+  EXPECT_EQ(0, setup.WaitForExit());
+  EXPECT_TRUE(Exists(player + L"\\Plugins\\" + PLUGIN_FILE));
+}
+
+// Run with its pages, a refusal says why in a box before anything happens, and
+// answers as the silent run does.
+TEST(Pages, ARefusalSaysWhy) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  const std::wstring empty = scratch.MakePlayer(L"Empty");
+  const std::wstring leftOver = empty + L"\\Plugins\\" + UNINSTALLER;
+  ASSERT_TRUE(WriteAll(leftOver, ReadAll(BuiltUninstallerPath())));
+  struct RefusalCase {
+    std::wstring commandLine;
+    bool withoutAdminRights;
+    std::wstring says;
+    int code;
+  };
+  const RefusalCase CASES[] = {
+      {L"\"" + SetupPath() + L"\" /D=\"" + player + L"\"", false, L"has quotation marks", 2},
+      {L"\"" + SetupPath() + L"\" /D=Winamp", false, L"is not a whole folder", 2},
+      {L"\"" + SetupPath() + L"\" /D=" + player, true, L"needs administrator rights", 2},
+      {L"\"" + leftOver + L"\"", false, L"Corvane is not installed in " + empty + L"\\Plugins", 3},
+  };
+  const Tree before = Snapshot(scratch.root());
+  for (const RefusalCase& c : CASES) {
+    SCOPED_TRACE(sim::Narrow(c.commandLine));
+    Wizard run;
+    ASSERT_TRUE(run.StartToBox(c.commandLine, c.withoutAdminRights));
+    const std::wstring text = AllTextOf(run.frame());
+    EXPECT_TRUE(Holds(text, c.says.c_str())) << sim::Narrow(text);
+    EXPECT_TRUE(Holds(text, L"Nothing was")) << sim::Narrow(text);
+    ASSERT_TRUE(run.Answer(run.frame(), IDOK));
+    EXPECT_EQ(c.code, run.WaitForExit());
+  }
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(before == after) << Differences(before, after);
+  EXPECT_TRUE(CorvaneEntries().empty());
+}
+
+// The uninstaller's own file goes once the uninstaller has ended, however long
+// its user leaves its last page open: longer than the half minute a fixed wait
+// gave it.
+TEST(Pages, TheUninstallerGoesHoweverLongItsLastPageStays) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_NO_FATAL_FAILURE(Install(player));
+  const std::wstring uninstaller = player + L"\\Plugins\\" + UNINSTALLER;
+  Wizard uninstall;
+  ASSERT_TRUE(uninstall.Start(uninstaller));
+  ASSERT_TRUE(uninstall.Next()) << "the removal";
+  ASSERT_TRUE(WaitFor([&] { return Holds(AllTextOf(uninstall.frame()), L"was removed from"); }))
+      << sim::Narrow(AllTextOf(uninstall.frame()));
+  EXPECT_FALSE(Exists(player + L"\\Plugins\\" + PLUGIN_FILE));
+  Sleep(35000);
+  EXPECT_TRUE(uninstall.Running());
+  EXPECT_TRUE(Exists(uninstaller)) << "it cannot go while it runs";
+  uninstall.Click(IDOK);
+  EXPECT_EQ(0, uninstall.WaitForExit());
+  EXPECT_TRUE(WaitUntilGone(uninstaller, 10000));
 }
 
 }  // namespace

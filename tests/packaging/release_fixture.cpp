@@ -12,10 +12,13 @@ const wchar_t RUN_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t RUN_VALUE[] = L"corvane_winamp";
 const wchar_t UNINSTALLER[] = L"corvane-uninstall.exe";
 const wchar_t PLUGIN_FILE[] = L"gen_corvane.dll";
+const wchar_t MAPPED_DRIVE[] = L"Q:";
 
 namespace {
 const wchar_t UNINSTALL_ROOT[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const wchar_t PLAYER_WINDOW_CLASS[] = L"Winamp v1.x";
+const wchar_t SESSION_MANAGER_KEY[] = L"System\\CurrentControlSet\\Control\\Session Manager";
+const wchar_t PENDING_DELETES_VALUE[] = L"PendingFileRenameOperations";
 const DWORD RUN_TIMEOUT_MS = 60000;
 const DWORD NAME_CAPACITY = 256;
 
@@ -147,6 +150,39 @@ class KeySnapshot {
 
 std::wstring SetupPath() { return BuildFolder() + L"\\dist\\corvane-" PLUGIN_VERSION_W L"-setup.exe"; }
 
+std::wstring BuiltUninstallerPath() { return BuildFolder() + L"\\dist-uninstaller\\corvane-uninstall.exe"; }
+
+std::wstring SpellingsRoot() { return BuildFolder() + L"\\packaging-spellings"; }
+
+std::wstring ShortName(const std::wstring& path) {
+  wchar_t name[MAX_PATH] = {};
+  DWORD length = GetShortPathNameW(path.c_str(), name, MAX_PATH);
+  return length && length < MAX_PATH ? name : L"";
+}
+
+std::wstring PendingDeletes() {
+  std::wstring text;
+  DWORD size = 0;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, SESSION_MANAGER_KEY, PENDING_DELETES_VALUE, RRF_RT_REG_MULTI_SZ, nullptr,
+                   nullptr, &size) != ERROR_SUCCESS) {
+    return text;
+  }
+  std::vector<wchar_t> names(size / sizeof(wchar_t) + 2);
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, SESSION_MANAGER_KEY, PENDING_DELETES_VALUE, RRF_RT_REG_MULTI_SZ, nullptr,
+                   names.data(), &size) != ERROR_SUCCESS) {
+    return text;
+  }
+  // Pairs of a file and its new name, an empty one for a delete: an empty text
+  // is no end of the list here.
+  const wchar_t* end = names.data() + size / sizeof(wchar_t);
+  for (const wchar_t* name = names.data(); name < end && *name;) {
+    const wchar_t* target = name + lstrlenW(name) + 1;
+    if (target < end && !*target) text += std::wstring(name) + L"|";
+    name = target < end ? target + lstrlenW(target) + 1 : end;
+  }
+  return text;
+}
+
 std::string ReadAll(const std::wstring& path) {
   std::string bytes;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -196,20 +232,42 @@ std::string Differences(const Tree& expected, const Tree& actual) {
   return text;
 }
 
-int RunAndWait(const std::wstring& commandLine) {
+HANDLE Start(const std::wstring& commandLine, bool withoutAdminRights) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(0);
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    return -1;
+  BOOL started = FALSE;
+  if (withoutAdminRights) {
+    HANDLE own = nullptr, restricted = nullptr;
+    BYTE admins[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof admins;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &own) &&
+        CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &size)) {
+      SID_AND_ATTRIBUTES denyOnly = {admins, 0};
+      if (CreateRestrictedToken(own, 0, 1, &denyOnly, 0, nullptr, 0, nullptr, &restricted)) {
+        started = CreateProcessAsUserW(restricted, nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &process);
+        CloseHandle(restricted);
+      }
+    }
+    if (own) CloseHandle(own);
+  } else {
+    started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
   }
-  DWORD code = DWORD(-1);
-  if (WaitForSingleObject(process.hProcess, RUN_TIMEOUT_MS) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-  else TerminateProcess(process.hProcess, 99);
+  if (!started) return nullptr;
   CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  return process.hProcess;
+}
+
+int RunAndWait(const std::wstring& commandLine, bool withoutAdminRights) {
+  HANDLE process = Start(commandLine, withoutAdminRights);
+  if (!process) return -1;
+  DWORD code = DWORD(-1);
+  if (WaitForSingleObject(process, RUN_TIMEOUT_MS) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  else TerminateProcess(process, 99);
+  CloseHandle(process);
   return int(code);
 }
 
@@ -279,6 +337,36 @@ std::wstring Scratch::MakePlayer(const std::wstring& name, bool executable, bool
     EXPECT_TRUE(WriteAll(player + L"\\Plugins\\gen_other.dll", "MZ another plug-in"));
   }
   return player;
+}
+
+PlayerAt::PlayerAt(const std::wstring& folder) : folder_(folder) {
+  RemoveTree(folder_);
+  CreateDirectoryW(folder_.c_str(), nullptr);
+  EXPECT_TRUE(WriteAll(folder_ + L"\\winamp.exe", "MZ player"));
+  CreateDirectoryW((folder_ + L"\\Plugins").c_str(), nullptr);
+  EXPECT_TRUE(WriteAll(folder_ + L"\\Plugins\\gen_other.dll", "MZ another plug-in"));
+}
+
+PlayerAt::~PlayerAt() { RemoveTree(folder_); }
+
+PendingDeletesGuard::PendingDeletesGuard() {
+  DWORD size = 0;
+  existed_ = RegGetValueW(HKEY_LOCAL_MACHINE, SESSION_MANAGER_KEY, PENDING_DELETES_VALUE, RRF_RT_ANY, &type_, nullptr,
+                          &size) == ERROR_SUCCESS;
+  if (!existed_) return;
+  data_.resize(size);
+  existed_ = RegGetValueW(HKEY_LOCAL_MACHINE, SESSION_MANAGER_KEY, PENDING_DELETES_VALUE, RRF_RT_ANY, &type_,
+                          data_.data(), &size) == ERROR_SUCCESS;
+  data_.resize(size);
+}
+
+PendingDeletesGuard::~PendingDeletesGuard() {
+  if (existed_) {
+    RegSetKeyValueW(HKEY_LOCAL_MACHINE, SESSION_MANAGER_KEY, PENDING_DELETES_VALUE, type_, data_.data(),
+                    DWORD(data_.size()));
+  } else {
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, SESSION_MANAGER_KEY, PENDING_DELETES_VALUE);
+  }
 }
 
 RegistryGuard::RegistryGuard() {

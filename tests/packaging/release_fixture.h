@@ -1,7 +1,9 @@
 // What the tests of the installer and its uninstaller share: fake player
 // folders, the registry keys the installer touches (put back after every test),
-// running a program and waiting for its answer, a window of the player's class
-// and another process that holds a DLL loaded as a running player does.
+// running a program with an exact command line (with or without administrator
+// rights) and waiting for its answer, a window of the player's class, another
+// process that holds a DLL loaded as a running player does, and folders reached
+// by more than one spelling.
 #pragma once
 
 #include <windows.h>
@@ -24,6 +26,8 @@ extern const wchar_t UNINSTALLER[];
 extern const wchar_t PLUGIN_FILE[];
 
 std::wstring SetupPath();
+// The uninstaller as built, before the installer carries it.
+std::wstring BuiltUninstallerPath();
 std::string ReadAll(const std::wstring& path);
 bool WriteAll(const std::wstring& path, const std::string& bytes);
 bool Exists(const std::wstring& path);
@@ -37,8 +41,24 @@ Tree Snapshot(const std::wstring& root);
 // The names of the entries that differ between two trees, for failure messages.
 std::string Differences(const Tree& expected, const Tree& actual);
 
-// Runs a command line and waits for it; its exit code, or -1 when it did not end.
-int RunAndWait(const std::wstring& commandLine);
+// Runs a command line exactly as given, through CreateProcess with no quoting of
+// its own, and waits for it; its exit code, or -1 when it did not end. Without
+// administrator rights it runs with the Administrators group for denying only,
+// as a user's program runs on XP or with UAC off.
+int RunAndWait(const std::wstring& commandLine, bool withoutAdminRights = false);
+// Starts a command line as RunAndWait does, without waiting; a null handle on failure.
+HANDLE Start(const std::wstring& commandLine, bool withoutAdminRights = false);
+
+// The 8.3 short form of an existing path, another spelling of the same folder.
+std::wstring ShortName(const std::wstring& path);
+// Folders that the test run's set-up (spellings.cmake) makes: "real", "link", a
+// link onto it, and a drive letter mapped onto it.
+std::wstring SpellingsRoot();
+extern const wchar_t MAPPED_DRIVE[];
+
+// The files Windows deletes at its next start (from the value it reads then),
+// each followed by "|".
+std::wstring PendingDeletes();
 
 std::wstring ReadString(HKEY root, const std::wstring& path, const wchar_t* name);
 DWORD ReadNumber(HKEY root, const std::wstring& path, const wchar_t* name);
@@ -75,6 +95,19 @@ class Scratch {
 
  private:
   std::wstring root_;
+};
+
+// A player folder made under another root (SpellingsRoot()), removed at the end.
+class PlayerAt {
+ public:
+  PlayerAt(const std::wstring& folder);
+  ~PlayerAt();
+  PlayerAt(const PlayerAt&) = delete;
+  PlayerAt& operator=(const PlayerAt&) = delete;
+  const std::wstring& folder() const { return folder_; }
+
+ private:
+  std::wstring folder_;
 };
 
 class KeySnapshot;
@@ -120,5 +153,19 @@ class DllHolder {
 
 // The installer run silently into `player`, answering 0.
 void Install(const std::wstring& player);
+
+// The registry value of pending deletes, put back at the end.
+class PendingDeletesGuard {
+ public:
+  PendingDeletesGuard();
+  ~PendingDeletesGuard();
+  PendingDeletesGuard(const PendingDeletesGuard&) = delete;
+  PendingDeletesGuard& operator=(const PendingDeletesGuard&) = delete;
+
+ private:
+  bool existed_ = false;
+  DWORD type_ = 0;
+  std::vector<BYTE> data_;
+};
 
 }  // namespace release

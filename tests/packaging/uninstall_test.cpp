@@ -155,4 +155,55 @@ TEST(Uninstaller, TheEntryShowsAnIconAndTheInstalledSize) {
   EXPECT_EQ(DWORD((bytes + 1023) / 1024), ReadNumber(HKEY_LOCAL_MACHINE, entry, L"EstimatedSize"));
 }
 
+// Run where nothing of Corvane is installed (a copy left in a folder without the
+// plug-in, its entry or its player's logon entry), it removes nothing and says
+// so: 3, not the 0 of a removal. Another installation's entry and logon entry stay.
+TEST(Uninstaller, WhereNothingIsInstalledItSaysSoAndRemovesNothing) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  const std::wstring other = scratch.MakePlayer(L"Other");
+  ASSERT_NO_FATAL_FAILURE(Install(other));
+  const std::wstring logon = L"\"" + other + L"\\winamp.exe\"";
+  ASSERT_TRUE(SetString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, logon));
+  const std::wstring uninstaller = player + L"\\Plugins\\" + UNINSTALLER;
+  ASSERT_TRUE(WriteAll(uninstaller, ReadAll(BuiltUninstallerPath())));
+  const Tree before = Snapshot(scratch.root());
+  EXPECT_EQ(3, RunAndWait(L"\"" + uninstaller + L"\" /S"));
+  Sleep(500);
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(before == after) << Differences(before, after);
+  EXPECT_FALSE(EntryFor(other + L"\\Plugins").empty());
+  EXPECT_EQ(logon, ReadString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE));
+}
+
+// The uninstaller's own file can only go once its process has ended; when even
+// then another program holds it, it goes at the next start of Windows.
+TEST(Uninstaller, ItsOwnFileHeldOpenGoesAtTheNextStartOfWindows) {
+  RegistryGuard registry;
+  PendingDeletesGuard pending;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  const std::wstring plugins = player + L"\\Plugins";
+  ASSERT_NO_FATAL_FAILURE(Install(player));
+  const std::wstring uninstaller = plugins + L"\\" + UNINSTALLER;
+  // Read by another program that lets nobody delete it.
+  HANDLE held = CreateFileW(uninstaller.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  EXPECT_EQ(0, RunAndWait(QuietCommand(plugins)));
+  EXPECT_FALSE(Exists(plugins + L"\\" + PLUGIN_FILE));
+  bool pendingDelete = false;
+  for (DWORD waited = 0; !pendingDelete && waited < 20000; waited += 100) {
+    Sleep(100);
+    std::wstring names = PendingDeletes();
+    CharUpperW(&names[0]);
+    std::wstring wanted = uninstaller;
+    CharUpperW(&wanted[0]);
+    pendingDelete = names.find(wanted + L"|") != std::wstring::npos;
+  }
+  CloseHandle(held);
+  EXPECT_TRUE(pendingDelete) << sim::Narrow(PendingDeletes());
+  EXPECT_TRUE(Exists(uninstaller)) << "held, it stays until then";
+}
+
 }  // namespace

@@ -3,8 +3,10 @@ cmake_minimum_required(VERSION 3.25)
 # their names; the texts with CRLF line ends, the README's user part only and
 # nothing pointing at files the zip lacks; and the same bytes when made again
 # later, with another umask, from fresh copies.
+# The change log opens with the dated entry of the version the zip is named for,
+# and the guide names no other version.
 # Run with -DZIP=<zip> -DWORK=<scratch folder> -DDLL=<built DLL> -DSRC=<source>
-#          -DSCRIPT=<zip_release.cmake> -DEPOCH=<seconds> -DZIP_PROGRAM=<zip>.
+#          -DSCRIPT=<zip_release.cmake> -DEPOCH=<seconds> -DZIP_PROGRAM=<zip> -DVERSION=<version>.
 set(names CHANGELOG.txt LICENCE.txt README.txt gen_corvane.dll)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${ZIP} RESULT_VARIABLE result OUTPUT_VARIABLE listing)
 if(NOT result EQUAL 0)
@@ -64,6 +66,23 @@ foreach(unwanted "## Building" "## Reliability" "scripts/" "docs/" "](" "```" "<
     message(FATAL_ERROR "README.txt holds \"${unwanted}\"")
   endif()
 endforeach()
+
+file(READ ${WORK}/contents/CHANGELOG.txt changes)
+string(REGEX MATCH "\n## [^\r\n]*" first_entry "${changes}")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT first_entry MATCHES "^\n## ${version_pattern} \\(20[0-9][0-9]-[01][0-9]-[0-3][0-9]\\)$")
+  message(FATAL_ERROR "CHANGELOG.txt opens with \"${first_entry}\", not the dated entry of ${VERSION}")
+endif()
+string(REGEX MATCHALL "corvane-[a-z-]*[0-9]+\\.[0-9]+\\.[0-9]+|Corvane v[0-9]+\\.[0-9]+\\.[0-9]+" named "${guide}")
+foreach(name ${named})
+  string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+$" number "${name}")
+  if(NOT number STREQUAL VERSION)
+    message(FATAL_ERROR "README.txt names ${name}, not version ${VERSION}")
+  endif()
+endforeach()
+if(named STREQUAL "")
+  message(FATAL_ERROR "README.txt names no release file")
+endif()
 
 # Later, so that the staged copies' access and change times differ by a second,
 # and with a umask that would change their permissions.
