@@ -20,7 +20,7 @@ enum Code : long {
   GET_LIST_LENGTH = 124,
   GET_LIST_POSITION = 125,
   RESTART_PLAYER = 135,        // the player's own; a plug-in only watches it
-  RESTART_SAFE_MODE = 1135,    // the same in safe mode
+  RESTART_SAFE_MODE = 1135,    // the same in safe mode, from 5.64; unhandled before
   GET_ENTRY_FILE = 214,        // wParam the index; answer UTF-16
   GET_SHUFFLE = 250,
   SET_SHUFFLE = 252,           // wParam 1 on, 0 off

@@ -34,8 +34,11 @@ bool IsPlayerWindow(Host* host, HWND window) {
 // request, so not logged.
 bool askingItself;
 
-bool IsRestartRequest(UINT message, LPARAM lParam) {
-  return message == WM_USER && (lParam == code::RESTART_PLAYER || lParam == code::RESTART_SAFE_MODE);
+// The restart in safe mode is a code only of the releases that have it.
+bool IsRestartRequest(const Host& host, UINT message, LPARAM lParam) {
+  if (message != WM_USER) return false;
+  return lParam == code::RESTART_PLAYER ||
+         (lParam == code::RESTART_SAFE_MODE && ReleaseOf(host.options.version).safeModeRestart);
 }
 
 std::string ModuleName(HMODULE module) {
@@ -76,10 +79,12 @@ void CloseRoutine(Host& host) {
 }
 
 // WM_DESTROY of the main window, whoever destroys it: the player writes its
-// configuration, destroys the playlist window, and its message loop ends.
+// configuration (and its playlist, when it changed), destroys the playlist
+// window, and its message loop ends.
 void MainWindowGoing(Host& host) {
   if (host.sessionOver) return;  // after the end of a Windows session: the process ends
   host.closing = true;
+  host.player.WritePlaylistIfChanged();
   host.sessionEvents.push_back("main window destroyed: configuration written");
   if (IsWindow(host.playlistWindow)) DestroyWindow(host.playlistWindow);
   host.sessionEvents.push_back("playlist window destroyed");
@@ -98,7 +103,7 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     } else {
       host->log.push_back({Via::Sent, window, message, wParam, lParam, true});
     }
-    if (main && IsRestartRequest(message, lParam)) {
+    if (main && IsRestartRequest(*host, message, lParam)) {
       host->sessionEvents.push_back(lParam == code::RESTART_SAFE_MODE ? "restart in safe mode asked" : "restart asked");
       CloseRoutine(*host);
       return 0;
@@ -115,8 +120,15 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       case WM_QUERYENDSESSION:
         return OkToQuit(*host) ? TRUE : FALSE;
       case WM_ENDSESSION:
+        // The teardown runs from the message itself, with the window alive: no
+        // close routine, so no one is asked whether to quit.
         if (wParam && !host->sessionOver) {
           host->sessionEvents.push_back("session ending");
+          host->player.state = play_state::STOPPED;
+          host->player.timeMs = 0;
+          host->sessionEvents.push_back("playback stopped");
+          host->player.WritePlaylistIfChanged();
+          host->sessionEvents.push_back("configuration and playlist written");
           QuitAll(*host);
         }
         return 0;

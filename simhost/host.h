@@ -110,9 +110,11 @@ class Host {
   std::vector<std::pair<std::string, bool>> registrations;  // REGISTER_NAME in order: name, arrived as UTF-16
   MediaLibrary library;
   HWND libraryWindow = nullptr;             // created at the first lookup
-  // The player's own title format for FORMAT_TITLE: %tag% is a field, [ ] holds
-  // text shown only when a field inside it is not empty; empty writes nothing.
-  std::wstring titleFormat = L"[%artist% - ]%title%";
+  // The player's own title format for FORMAT_TITLE, its default at first: %tag%
+  // is a field, [ ] holds text shown only when a field inside it is not empty,
+  // $if2(a,b) is a unless no field of a was found, $filepart(x) the last part of
+  // a path; empty writes nothing.
+  std::wstring titleFormat = L"[%artist% - ]$if2(%title%,$filepart(%filename%))";
   std::vector<EnqueuedEntry> enqueued;      // ADD_ENTRY
   std::vector<TitleRequestSeen> titleRequests;  // FORMAT_TITLE
   std::vector<std::wstring> filesOpened;    // files the input plug-in opened to read their tags for a title

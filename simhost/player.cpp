@@ -1,6 +1,8 @@
 // The player's answers to the plug-in's requests and commands.
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
+#include <vector>
 
 #include "codes.h"
 #include "helpers.h"
@@ -54,14 +56,13 @@ void Enqueue(Host& host, const void* record) {
                          read.ext != nullptr, read.ext ? read.ext : L""};
   host.enqueued.push_back(entry);
   host.player.playlist.push_back(entry.file);
+  host.player.listChanged = true;
 }
 
-// The base name of a path, without folders and extension.
-std::wstring BaseName(const std::wstring& file) {
-  size_t slash = file.find_last_of(L"\\/");
-  std::wstring name = slash == std::wstring::npos ? file : file.substr(slash + 1);
-  size_t dot = name.rfind(L'.');
-  return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+// The last part of a path: what follows its last folder.
+std::wstring FilePart(const std::wstring& path) {
+  size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 // The name of the folder that holds a file.
@@ -73,15 +74,24 @@ std::wstring FolderName(const std::wstring& file) {
   return above == std::wstring::npos ? folder : folder.substr(above + 1);
 }
 
+// A part of a title as it is made: its text, and whether a field in it was found.
+// An empty field is never found.
+struct Made {
+  std::wstring text;
+  bool found;
+};
+
 // One title being made: where each field comes from.
 struct TitleMaking {
   Host& host;
   const TitleRequestSeen& request;
   bool fileOpened;
 
-  // The tag routine first: its text, or -1 or an empty text for an empty field.
-  // Without an answer, the player's own fields of the file's name, then, only
-  // when the request asks for them, the input plug-in's tags, read from the file.
+  // The tag routine first, every time a field appears: -1 is empty and is not
+  // handed back; any other text, the empty one too, is copied and handed back at
+  // once. Without an answer, the player's own fields of the file's name (the path
+  // as given and its folder), then, only when the request asks for them, the
+  // input plug-in's tags, read from the file.
   std::wstring Field(const std::wstring& tag) {
     if (request.tag) {
       wchar_t* answer = request.tag(tag.c_str(), request.context);
@@ -92,8 +102,8 @@ struct TitleMaking {
         return text;
       }
     }
-    std::wstring file = request.file ? request.file : L"";
-    if (lstrcmpiW(tag.c_str(), L"filename") == 0) return BaseName(file);
+    std::wstring file = request.file;
+    if (lstrcmpiW(tag.c_str(), L"filename") == 0) return file;
     if (lstrcmpiW(tag.c_str(), L"folder") == 0) return FolderName(file);
     if (request.readFileTags != 1) return L"";
     if (!fileOpened) host.filesOpened.push_back(file);
@@ -105,31 +115,57 @@ struct TitleMaking {
     return L"";
   }
 
-  // Expands the format from `at` to the end of the block it is in; `shown` tells
-  // whether a field in it was not empty.
-  std::wstring Expand(const std::wstring& format, size_t& at, bool* shown) {
-    std::wstring out;
-    while (at < format.size()) {
+  // The functions the player's formats use; every argument was made first, so
+  // the fields of a branch not taken were asked too. Others make nothing.
+  static Made Call(const std::wstring& name, const std::vector<Made>& args) {
+    auto arg = [&](size_t i) { return i < args.size() ? args[i] : Made{L"", false}; };
+    if (lstrcmpiW(name.c_str(), L"if2") == 0) return arg(0).found ? arg(0) : arg(1);
+    if (lstrcmpiW(name.c_str(), L"if") == 0) return arg(0).found ? arg(1) : arg(2);
+    if (lstrcmpiW(name.c_str(), L"filepart") == 0) return {FilePart(arg(0).text), arg(0).found};
+    return {L"", false};
+  }
+
+  // Makes the format from `at` up to one of `stops` (left there) or its end:
+  // text, %field%, [block shown only when a field in it was found], $name(a,b).
+  Made Sequence(const std::wstring& format, size_t& at, const wchar_t* stops) {
+    Made out = {L"", false};
+    while (at < format.size() && !wcschr(stops, format[at])) {
       wchar_t c = format[at++];
-      if (c == L']') break;
       if (c == L'[') {
-        bool inner = false;
-        std::wstring block = Expand(format, at, &inner);
-        if (inner) {
-          out += block;
-          *shown = true;
+        Made block = Sequence(format, at, L"]");
+        if (at < format.size()) ++at;
+        if (block.found) {
+          out.text += block.text;
+          out.found = true;
         }
         continue;
       }
+      if (c == L'$') {
+        size_t open = format.find(L'(', at);
+        if (open != std::wstring::npos) {
+          std::wstring name = format.substr(at, open - at);
+          at = open + 1;
+          std::vector<Made> args;
+          for (;;) {
+            args.push_back(Sequence(format, at, L",)"));
+            if (at >= format.size()) break;
+            if (format[at++] == L')') break;
+          }
+          Made made = Call(name, args);
+          out.text += made.text;
+          out.found = out.found || made.found;
+          continue;
+        }
+      }
       size_t close = c == L'%' ? format.find(L'%', at) : std::wstring::npos;
       if (close == std::wstring::npos) {
-        out += c;
+        out.text += c;
         continue;
       }
       std::wstring value = Field(format.substr(at, close - at));
       at = close + 1;
-      if (!value.empty()) *shown = true;
-      out += value;
+      if (!value.empty()) out.found = true;
+      out.text += value;
     }
     return out;
   }
@@ -138,6 +174,8 @@ struct TitleMaking {
 void FormatTitle(Host& host, TitleRequestSeen* request) {
   if (!request) return;
   host.titleRequests.push_back(*request);
+  // Without a file name the player makes nothing, and writes nothing.
+  if (!request->file || !request->file[0]) return;
   if (!request->out || request->outCapacity <= 0) return;
   if (host.options.misbehave.titleUnterminated) {
     for (int i = 0; i < request->outCapacity; ++i) request->out[i] = L'T';
@@ -147,9 +185,11 @@ void FormatTitle(Host& host, TitleRequestSeen* request) {
   if (format.empty()) return;
   TitleMaking making = {host, *request, false};
   size_t at = 0;
-  bool shown = false;
   std::wstring title;
-  while (at < format.size()) title += making.Expand(format, at, &shown);
+  // A stray closing mark is text.
+  while (at < format.size()) {
+    title += making.Sequence(format, at, L"").text;
+  }
   size_t n = std::min(title.size(), size_t(request->outCapacity - 1));
   std::copy(title.begin(), title.begin() + n, request->out);
   request->out[n] = 0;
@@ -187,6 +227,7 @@ void FollowCommand(Host& host, HWND window, long command) {
       for (int i = count - 1; i > 0; --i) {
         int j = NextRandom(p, i + 1);
         std::swap(p.playlist[i], p.playlist[j]);
+        p.listChanged = true;
         if (p.position == i) p.position = j;
         else if (p.position == j) p.position = i;
       }
@@ -237,10 +278,19 @@ bool PlaybackAnswer(const Asked& asked, LRESULT* answer) {
   switch (asked.code) {
     case GET_PLAY_STATE: *answer = p.state; return true;
     case GET_PLAY_TIME:
-      if (wParam == 1) *answer = p.state == STOPPED ? -1 : p.entryMs / 1000;
-      else *answer = p.state == STOPPED ? -1 : p.timeMs;
+      // The length comes from the open input while playing, from the entry's cached
+      // length when stopped; every entry's length is known here, none without an entry.
+      if (wParam == 1 || wParam == 2) {
+        const bool known = p.state != STOPPED || ValidEntry(p, p.position);
+        const int seconds = p.entryMs / 1000;
+        if (!known) *answer = -1;
+        else if (wParam == 1) *answer = seconds;
+        else *answer = p.state == STOPPED ? seconds * 1000 : p.entryMs;
+      } else {
+        *answer = p.state == STOPPED ? -1 : p.timeMs;
+      }
       return true;
-    case JUMP_TO_TIME:  // seeks only within a playing or paused entry; before its start is its start
+    case JUMP_TO_TIME:  // paused counts as playing; before its start is its start
       if (p.state == STOPPED) {
         *answer = -1;
         return true;
@@ -269,15 +319,23 @@ bool PlaylistAnswer(const Asked& asked, LRESULT* answer) {
   *answer = 0;
   switch (asked.code) {
     case CLEAR_PLAYLIST:
+      if (!p.playlist.empty()) p.listChanged = true;
       p.playlist.clear();
       p.position = 0;
       p.state = STOPPED;
       p.timeMs = 0;
       return true;
-    case SAVE_PLAYLIST: ++p.playlistSaves; return true;
-    case SAVE_PLAYLIST_AND_SETTINGS: ++p.fullSaves; return true;
-    case SET_LIST_POSITION:  // an index outside the list leaves the position
-      if (ValidEntry(p, int(wParam))) p.position = int(wParam);
+    case SAVE_PLAYLIST:
+      ++p.playlistSaves;
+      if (count == 0) *answer = -1;
+      else p.WritePlaylistIfChanged();
+      return true;
+    case SAVE_PLAYLIST_AND_SETTINGS:
+      ++p.fullSaves;
+      if (wParam == 1 || wParam == 2) p.WritePlaylistIfChanged();
+      return true;
+    case SET_LIST_POSITION:  // clamped to the list: before its start is its first entry
+      p.position = std::max(0, std::min(int(wParam), count - 1));
       return true;
     case GET_LIST_LENGTH: *answer = count; return true;
     case GET_LIST_POSITION: *answer = p.position; return true;
@@ -404,6 +462,12 @@ void Player::Advance(int ms) {
       state = STOPPED;
     }
   }
+}
+
+void Player::WritePlaylistIfChanged() {
+  if (!listChanged) return;
+  listChanged = false;
+  ++playlistFileWrites;
 }
 
 const wchar_t* Player::CurrentFile() const {

@@ -20,12 +20,18 @@ struct Player {
   unsigned random = 12345;  // deterministic "random" entries
   int playlistSaves = 0;    // code SAVE_PLAYLIST
   int fullSaves = 0;        // code SAVE_PLAYLIST_AND_SETTINGS
+  // The playlist file is written only when the list changed since it was last
+  // written: on SAVE_PLAYLIST, SAVE_PLAYLIST_AND_SETTINGS with 1 or 2, and at the
+  // session's end. Filling `playlist` directly is no change.
+  bool listChanged = false;
+  int playlistFileWrites = 0;
   int entryMs = 240000;     // every entry's playing time
 
   // Lets `ms` of playing time pass: the time runs only while playing, and an
   // entry that ends gives way to the next (a random one with shuffle on); the
   // last one ends playback.
   void Advance(int ms);
+  void WritePlaylistIfChanged();
   const wchar_t* CurrentFile() const;
 };
 

@@ -6,7 +6,7 @@
 namespace sim {
 
 Release ReleaseOf(DWORD version) {
-  Release release = {"", EntryLayout::Classic, ItemLayout::Classic, true};
+  Release release = {"", EntryLayout::Classic, ItemLayout::Classic, true, true};
   if (version == PLAYER_5_9) snprintf(release.name, sizeof release.name, "5.9");
   else if (version == PLAYER_5_666) snprintf(release.name, sizeof release.name, "5.666");
   else snprintf(release.name, sizeof release.name, "%u.%x", unsigned(version >> 12 & 0xF), unsigned(version & 0xFF));
@@ -15,6 +15,7 @@ Release ReleaseOf(DWORD version) {
   if (version >= 0x5066) release.items = ItemLayout::Extended;
   if (version > PLAYER_5_666) release.entries = EntryLayout::Extended;
   release.wideIniCodes = version >= 0x5058;
+  release.safeModeRestart = version >= 0x5064;
   return release;
 }
 

@@ -22,6 +22,7 @@ struct Release {
   EntryLayout entries;
   ItemLayout items;
   bool wideIniCodes;     // GET_INI_FILE and GET_INI_FOLDER are known
+  bool safeModeRestart;  // RESTART_SAFE_MODE is known (from 5.64)
 };
 
 // The release that reports `version`. Where no release is known to have read a

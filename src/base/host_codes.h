@@ -28,7 +28,7 @@ enum HostCode : int {
   HC_GET_INI_DIRECTORY_A = 335,
   HC_OPEN_PREFS = 380,
   HC_ENQUEUE_FILE_W = 1100,       // wParam EnqueueRecord*
-  HC_RESTART_SAFE_MODE = 1135,    // never sent: the restart in safe mode, a close like HC_RESTART
+  HC_RESTART_SAFE_MODE = 1135,    // never sent: the restart in safe mode (from 5.64), a close like HC_RESTART
   HC_FILE_TYPE_FILTER = 1292,     // wParam 1; the caller frees the answer with GlobalFree
   HC_ADD_PAGE_W = 1332,
   HC_GET_INI_FILE_W = 1334,
@@ -53,6 +53,8 @@ const DWORD HOST_VERSION_UNKNOWN = 0xFFFFFFFF;
 const DWORD HOST_VERSION_OLDEST = 0x5050;     // 5.5
 const DWORD HOST_VERSION_WIDE_NAMES = 0x5053;
 const DWORD HOST_VERSION_WIDE_INI = 0x5058;
+// The restart in safe mode came with 5.64; before, the code is no request.
+const DWORD HOST_VERSION_SAFE_MODE_RESTART = 0x5064;
 // The media library's item record gained a text pointer after the title in the
 // 5.66 release (0x5066 is 5.66 and 5.666 alike); up to 5.64 it had none, and 5.65
 // is not known either way.

@@ -1,6 +1,7 @@
 #include "hook.h"
 
 #include "base/host_codes.h"
+#include "base/host_info.h"
 #include "base/module.h"
 #include "host/requests.h"
 #include "message.h"
@@ -42,6 +43,13 @@ void ForceFirstEntry(void) {
   }
 }
 
+// A player older than the restart in safe mode does not handle its code: a
+// stray post of it restarts nothing, so it must not end the run either.
+bool IsRestartRequest(HWND window, LPARAM lParam) {
+  if (lParam == HC_RESTART) return true;
+  return lParam == HC_RESTART_SAFE_MODE && GetHostVersion(window) >= HOST_VERSION_SAFE_MODE_RESTART;
+}
+
 // Every message is passed on; the close-type ones go to the run first, so that
 // its save is made before the player tears down.
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -54,7 +62,7 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
           if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
           else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
         }
-      } else if (lParam == HC_RESTART || lParam == HC_RESTART_SAFE_MODE) {
+      } else if (IsRestartRequest(window, lParam)) {
         ClosePath(true);
       }
       break;

@@ -17,12 +17,12 @@ const int RUN_EVENT_COUNT = RUN_SETTINGS_REMOVED + 1;
 
 // Every order of the player's calls, row by row: the phase after each event.
 // Initialisation posts the start (OPT_DELAY_AUTOPLAY) or runs it. WM_CLOSE,
-// WM_ENDSESSION with a non-zero wParam, HC_RESTART and HC_RESTART_SAFE_MODE take
-// the close path: the timer ends, then the final save is made. WM_ENDSESSION
-// with wParam 0 moves nothing. The quit ends the timer only, so a close after it
-// still saves. The uninstall's removal holds whatever comes after it. A crash is
-// no event: the phase dies with the process, and the next start finds what the
-// last tick left (see resume.h).
+// WM_ENDSESSION with a non-zero wParam, HC_RESTART and, on a player that has
+// it, HC_RESTART_SAFE_MODE take the close path: the timer ends, then the final
+// save is made. WM_ENDSESSION with wParam 0 moves nothing. The quit ends the
+// timer only, so a close after it still saves. The uninstall's removal holds
+// whatever comes after it. A crash is no event: the phase dies with the
+// process, and the next start finds what the last tick left (see resume.h).
 const RunPhase NEXT_PHASE[RUN_PHASE_COUNT][RUN_EVENT_COUNT] = {
     //                  start posted       start ran          timer ended        final save made    settings removed
     /* loaded */        {RUN_START_PENDING, RUN_RUNNING,       RUN_ENDING,        RUN_ENDED,         RUN_REMOVED},

@@ -217,6 +217,34 @@ TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
   run.End();
 }
 
+// A player older than 5.64 has no restart in safe mode: a stray post of its code
+// restarts nothing, so the run goes on and the real close still saves.
+TEST(ClosePath, NoSafeModeRestartBefore564) {
+  PlayerRun run;
+  run.host.options.version = 0x5063;
+  session::FillPlaylist(run.host, 5);
+  WriteEarlierRun(run, BASE);
+  ASSERT_TRUE(run.Start());
+  run.host.Pump();
+  const std::vector<std::wstring> before = run.Section();
+  run.host.player.position = 1;
+  run.host.player.timeMs = 95000;
+  run.host.player.state = sim::play_state::PAUSED;
+  run.host.ClearLog();
+  PostMessageW(run.host.mainWindow, WM_USER, 0, sim::code::RESTART_SAFE_MODE);
+  run.host.Pump();
+  EXPECT_TRUE(LogMatches(run.host, {P(sim::code::RESTART_SAFE_MODE, 0)})) << "nothing captured";
+  EXPECT_EQ(before, run.Section());
+  EXPECT_TRUE(run.host.Running());
+  run.host.ClearLog();
+  ASSERT_TRUE(run.host.Exit());
+  EXPECT_TRUE(LogMatches(run.host, {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)}));
+  std::vector<std::wstring> afterQuit = SavedSection(BASE | WP, 95000, -1, 5);
+  afterQuit.push_back(L"wa_cur_page=0");
+  EXPECT_EQ(afterQuit, run.Section());
+  run.End();
+}
+
 TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
   for (FileKind kind : KINDS) {
     SCOPED_TRACE(KindName(kind));

@@ -100,7 +100,7 @@ expect_in_order("the example, then Corvane" "${output}"
 run(output 0 --end end-session ${EXAMPLE} ${CORVANE})
 expect_in_order("the end of a session" "${output}"
     "== Windows ends the session"
-    "session ending\n +quit gen_corvane.dll, main window alive\n +quit gen_hello_prefs.dll, main window alive\n"
+    "session ending\n +playback stopped\n +configuration and playlist written\n +quit gen_corvane.dll, main window alive\n +quit gen_hello_prefs.dll, main window alive\n"
     "the framework calls page 1 ${corvane_page}: notify callback, told its current tab, 0")
 expect_absent("the end of a session" "${output}" "close asked|main window destroyed")
 run(output 0 --end restart ${CORVANE} ${EXAMPLE})

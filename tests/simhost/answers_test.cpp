@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "simhost.h"
 
@@ -14,27 +16,94 @@ namespace {
 
 LRESULT Ask(Host& host, long code, WPARAM argument = 0) { return host.SendToMain(WM_USER, argument, code); }
 
+// Paused counts as playing for the time and the jump; stopped, only the entry's
+// cached length is known (every entry's here: 240 s).
 TEST(Answers, PlayTimeAndJumpAsThePlayerGivesThem) {
   struct Case {
     const char* name;
     int state;
+    int entries;
     long jumpTo;
     LRESULT timeAnswer, jumpAnswer;
     int timeAfter;
+    LRESULT seconds, milliseconds;  // the length: 105 with 1 and with 2
   } cases[] = {
-      {"stopped: no time, no jump", play_state::STOPPED, 5000, -1, -1, 7000},
-      {"paused: a jump before the start is to the start", play_state::PAUSED, -5, 7000, 0, 0},
-      {"playing", play_state::PLAYING, 90000, 7000, 0, 90000},
+      {"stopped: no time, no jump, the cached length", play_state::STOPPED, 1, 5000, -1, -1, 7000, 240, 240000},
+      {"stopped on an empty list: no length", play_state::STOPPED, 0, 5000, -1, -1, 7000, -1, -1},
+      {"paused: the time, and a jump like playing", play_state::PAUSED, 1, 90000, 7000, 0, 90000, 240, 240000},
+      {"paused: a jump before the start is to the start", play_state::PAUSED, 1, -5, 7000, 0, 0, 240, 240000},
+      {"playing", play_state::PLAYING, 1, 90000, 7000, 0, 90000, 240, 240000},
+      {"playing: a negative jump is to the start", play_state::PLAYING, 1, -1, 7000, 0, 0, 240, 240000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host host;
-    host.player.playlist = {L"C:\\music\\a.mp3"};
+    for (int i = 0; i < c.entries; ++i) host.player.playlist.push_back(L"C:\\music\\a.mp3");
     host.player.state = c.state;
     host.player.timeMs = 7000;
     EXPECT_EQ(c.timeAnswer, Ask(host, GET_PLAY_TIME));
+    EXPECT_EQ(c.seconds, Ask(host, GET_PLAY_TIME, 1));
+    EXPECT_EQ(c.milliseconds, Ask(host, GET_PLAY_TIME, 2));
     EXPECT_EQ(c.jumpAnswer, Ask(host, JUMP_TO_TIME, WPARAM(c.jumpTo)));
     EXPECT_EQ(c.timeAfter, host.player.timeMs);
+  }
+}
+
+// The position is clamped to the list, from its first entry to its last.
+TEST(Answers, ListPositionClampedToTheList) {
+  struct Case {
+    long asked;
+    int position;
+  } cases[] = {{-2, 0}, {-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2}, {100, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    Host host;
+    host.player.playlist = {L"C:\\a.mp3", L"C:\\b.mp3", L"C:\\c.mp3"};
+    host.player.position = 1;
+    Ask(host, SET_LIST_POSITION, WPARAM(c.asked));
+    EXPECT_EQ(c.position, Ask(host, GET_LIST_POSITION));
+  }
+}
+
+// The playlist file is written only when the list changed since the last write;
+// an empty list is not written and answers -1.
+TEST(Answers, PlaylistFileWrittenOnlyWhenTheListChanged) {
+  Host host;
+  EXPECT_EQ(-1, Ask(host, SAVE_PLAYLIST, 2));
+  EXPECT_EQ(0, host.player.playlistFileWrites);
+  const wchar_t file[] = L"C:\\music\\a.mp3";
+  const void* entry[4] = {file, nullptr, nullptr, nullptr};
+  Ask(host, ADD_ENTRY, reinterpret_cast<WPARAM>(entry));
+  EXPECT_EQ(0, Ask(host, SAVE_PLAYLIST, 2));
+  EXPECT_EQ(1, host.player.playlistFileWrites);
+  Ask(host, SAVE_PLAYLIST, 2);
+  Ask(host, SAVE_PLAYLIST_AND_SETTINGS, 2);
+  EXPECT_EQ(1, host.player.playlistFileWrites) << "unchanged since";
+  Ask(host, ADD_ENTRY, reinterpret_cast<WPARAM>(entry));
+  Ask(host, SAVE_PLAYLIST_AND_SETTINGS, 0);
+  EXPECT_EQ(1, host.player.playlistFileWrites) << "settings only";
+  Ask(host, SAVE_PLAYLIST_AND_SETTINGS, 2);
+  EXPECT_EQ(2, host.player.playlistFileWrites);
+}
+
+// The restart in safe mode came with 5.64: before, its code is one the player
+// does not handle, and it restarts nothing.
+TEST(Answers, RestartInSafeModeFrom564) {
+  for (DWORD version : {DWORD(0x5063), DWORD(0x5064), PLAYER_5_9}) {
+    SCOPED_TRACE(version);
+    HostOptions options;
+    options.version = version;
+    Host host(options);
+    LRESULT answer = Ask(host, RESTART_SAFE_MODE);
+    if (version < 0x5064) {
+      EXPECT_EQ(1, answer);
+      EXPECT_TRUE(host.sessionEvents.empty());
+      EXPECT_TRUE(IsWindow(host.mainWindow));
+    } else {
+      ASSERT_FALSE(host.sessionEvents.empty());
+      EXPECT_EQ("restart in safe mode asked", host.sessionEvents[0]);
+      EXPECT_FALSE(IsWindow(host.mainWindow));
+    }
   }
 }
 
@@ -186,6 +255,8 @@ wchar_t* __cdecl TableTag(const wchar_t* tag, void*) {
 int released;
 void __cdecl CountRelease(wchar_t*, void*) { ++released; }
 
+const wchar_t SONG[] = L"C:\\music\\song.mp3";
+
 TEST(Titles, TheTagRoutineFirstTheFileOnlyWhenAsked) {
   const wchar_t FORMAT[] = L"%artist%|%album%|%title%|%filename%|%folder%|[%genre% ]end";
   struct Case {
@@ -195,28 +266,113 @@ TEST(Titles, TheTagRoutineFirstTheFileOnlyWhenAsked) {
     const wchar_t* title;
     bool opened;
   } cases[] = {
-      {"no routine: the file name's fields alone", 0, nullptr, L"|||song|music|end", false},
-      {"no routine, file tags asked: the file is opened", 1, nullptr, L"Ann|Best|Song|song|music|Jazz end", true},
-      {"routine: its empty answers stay empty", 1, TableTag, L"||From the routine|song|music|Jazz end", true},
-      {"routine without file tags", 0, TableTag, L"||From the routine|song|music|end", false},
+      {"no routine: the file name's fields alone", 0, nullptr, L"|||C:\\music\\song.mp3|music|end", false},
+      {"no routine, file tags asked: the file is opened", 1, nullptr,
+       L"Ann|Best|Song|C:\\music\\song.mp3|music|Jazz end", true},
+      {"routine: its empty answers stay empty", 1, TableTag, L"||From the routine|C:\\music\\song.mp3|music|Jazz end",
+       true},
+      {"routine without file tags", 0, TableTag, L"||From the routine|C:\\music\\song.mp3|music|end", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Host host;
     MediaLibrary::Item item;
-    item.file = L"C:\\music\\song.mp3";
+    item.file = SONG;
     item.artist = L"Ann";
     item.album = L"Best";
     item.title = L"Song";
     item.genre = L"Jazz";
     host.library.results = {item};
     wchar_t out[64];
-    TitleRequestSeen request = {item.file.c_str(), c.readFileTags, FORMAT, nullptr, out, 64, c.tag, CountRelease};
+    TitleRequestSeen request = {SONG, c.readFileTags, FORMAT, nullptr, out, 64, c.tag, CountRelease};
     released = 0;
     Ask(host, FORMAT_TITLE, reinterpret_cast<WPARAM>(&request));
     EXPECT_EQ(c.title, std::wstring(out));
     EXPECT_EQ(c.opened ? 1u : 0u, host.filesOpened.size());
     EXPECT_EQ(c.tag ? 2 : 0, released) << "each text answer handed back, never -1";
+  }
+}
+
+// A tag routine whose answers a case sets by name; every name asked and every
+// answer handed back is noted.
+struct Answers {
+  std::vector<std::pair<std::wstring, wchar_t*>> table;
+  std::vector<std::wstring> asked;
+  std::vector<const wchar_t*> freed;
+};
+wchar_t* const MINUS_ONE = reinterpret_cast<wchar_t*>(-1);
+wchar_t* __cdecl AnswerFromTable(const wchar_t* tag, void* context) {
+  Answers* a = static_cast<Answers*>(context);
+  a->asked.push_back(tag);
+  for (const auto& row : a->table) {
+    if (row.first == tag) return row.second;
+  }
+  return nullptr;
+}
+void __cdecl NoteFreed(wchar_t* text, void* context) { static_cast<Answers*>(context)->freed.push_back(text); }
+
+wchar_t TEXT_A[] = L"A";
+wchar_t EMPTY[] = L"";
+
+// Each field is asked every time it appears, the branch $if2 does not take
+// included; -1 and "" are empty and found nowhere else, a null answer falls back
+// to the player's own fields (the path as given, its folder), and only -1 is
+// not handed back. Empty is never found inside [ ].
+TEST(Titles, EachAnswerOfTheTagRoutineAsThePlayerTakesIt) {
+  struct Case {
+    const char* name;
+    const wchar_t* format;  // null: the player's default
+    std::vector<std::pair<std::wstring, wchar_t*>> table;
+    const wchar_t* title;
+    std::vector<std::wstring> asked;
+    std::vector<const wchar_t*> freed;
+  } cases[] = {
+      {"the default format, title answered", nullptr, {{L"artist", TEXT_A}, {L"title", TEXT_A}}, L"A - A",
+       {L"artist", L"title", L"filename"}, {TEXT_A, TEXT_A}},
+      {"the default format, no answers: the file part of the path", nullptr, {}, L"song.mp3",
+       {L"artist", L"title", L"filename"}, {}},
+      {"the default format, an empty title is not found", nullptr, {{L"title", EMPTY}}, L"song.mp3",
+       {L"artist", L"title", L"filename"}, {EMPTY}},
+      {"the default format, a title of -1 is not found", nullptr, {{L"title", MINUS_ONE}}, L"song.mp3",
+       {L"artist", L"title", L"filename"}, {}},
+      {"a field asked each time it appears", L"%title%%title%", {{L"title", TEXT_A}}, L"AA", {L"title", L"title"},
+       {TEXT_A, TEXT_A}},
+      {"null falls back to the player's fields; others are unknown", L"%filename%|%folder%|%genre%", {},
+       L"C:\\music\\song.mp3|music|", {L"filename", L"folder", L"genre"}, {}},
+      {"-1 is empty with no fallback", L"%filename%|%folder%", {{L"filename", MINUS_ONE}, {L"folder", MINUS_ONE}},
+       L"|", {L"filename", L"folder"}, {}},
+      {"\"\" is empty with no fallback, and handed back", L"%filename%|[x%folder%]", {{L"folder", EMPTY}},
+       L"C:\\music\\song.mp3|", {L"filename", L"folder"}, {EMPTY}},
+      {"a block shown for a found field", L"[<%artist%>]", {{L"artist", TEXT_A}}, L"<A>", {L"artist"}, {TEXT_A}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Host host;
+    Answers answers;
+    answers.table = c.table;
+    wchar_t out[64];
+    TitleRequestSeen request = {SONG, 0, c.format, &answers, out, 64, AnswerFromTable, NoteFreed};
+    Ask(host, FORMAT_TITLE, reinterpret_cast<WPARAM>(&request));
+    EXPECT_EQ(c.title, std::wstring(out));
+    EXPECT_EQ(c.asked, answers.asked);
+    EXPECT_EQ(c.freed, answers.freed);
+  }
+}
+
+// Without a file name the player writes nothing, not even a terminator, and asks
+// nothing; a null tag routine is allowed.
+TEST(Titles, NoFileNameLeavesTheOutputAlone) {
+  for (const wchar_t* file : {static_cast<const wchar_t*>(nullptr), L""}) {
+    for (TitleTagRoutine tag : {TitleTagRoutine(nullptr), TitleTagRoutine(AnswerFromTable)}) {
+      SCOPED_TRACE(file ? "empty file name" : "null file name");
+      Host host;
+      Answers answers;
+      wchar_t out[8] = {L'k', L'e', L'p', L't', 0, L'z', L'z', L'z'};
+      TitleRequestSeen request = {file, 0, L"x%title%", &answers, out, 8, tag, NoteFreed};
+      Ask(host, FORMAT_TITLE, reinterpret_cast<WPARAM>(&request));
+      EXPECT_EQ(0, std::memcmp(out, L"kept\0zzz", sizeof out));
+      EXPECT_TRUE(answers.asked.empty());
+    }
   }
 }
 

@@ -66,7 +66,8 @@ const EndingCase ENDINGS[] = {
       "quit gen_corvane.dll, main window gone"},
      true},
     {"end of a Windows session", Ending::EndSession, {"WM_QUERYENDSESSION", "ok to quit?", "WM_ENDSESSION(TRUE)"},
-     {"asked ok to quit: yes", "session ending", "quit gen_corvane.dll, main window alive"},
+     {"asked ok to quit: yes", "session ending", "playback stopped", "configuration and playlist written",
+      "quit gen_corvane.dll, main window alive"},
      false},
 };
 
@@ -89,6 +90,7 @@ TEST(SessionEnd, InThePlayersOrder) {
     ASSERT_TRUE(session::Start(host));
     host.Pump();
     host.player.state = sim::play_state::PLAYING;
+    host.player.listChanged = true;
     host.sessionEvents.clear();
     ASSERT_TRUE(End(host, c.ending));
     EXPECT_EQ(c.received, received);
@@ -97,7 +99,8 @@ TEST(SessionEnd, InThePlayersOrder) {
     EXPECT_EQ(!c.windowsGone, IsWindow(host.playlistWindow) != FALSE);
     EXPECT_FALSE(host.Running());
     EXPECT_NE(nullptr, host.module) << "no FreeLibrary at quit";
-    if (c.windowsGone) EXPECT_EQ(sim::play_state::STOPPED, host.player.state) << "playback stopped";
+    EXPECT_EQ(sim::play_state::STOPPED, host.player.state) << "playback stopped";
+    EXPECT_EQ(1, host.player.playlistFileWrites) << "the changed list written before the quits";
   }
 }
 
@@ -135,7 +138,8 @@ TEST(SessionEnd, QuitsInReverseOrderOfLoading) {
   host.Pump();
   host.sessionEvents.clear();
   ASSERT_TRUE(host.EndSession());
-  EXPECT_EQ((std::vector<std::string>{"asked ok to quit: yes", "session ending",
+  EXPECT_EQ((std::vector<std::string>{"asked ok to quit: yes", "session ending", "playback stopped",
+                                      "configuration and playlist written",
                                       "quit gen_corvane_second.dll, main window alive",
                                       "quit gen_corvane.dll, main window alive"}),
             host.sessionEvents);

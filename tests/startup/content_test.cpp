@@ -191,9 +191,11 @@ INSTANTIATE_TEST_SUITE_P(Table, StartupContent, ::testing::ValuesIn(CASES), test
 
 namespace {
 
-// Every field the library holds reaches the title, in the item record of each
-// release: a reader of the other layout would take the library's unset pointer
-// for the album, or the track count for the length.
+// Every field the library holds reaches the title as the player's own library
+// writes it, in the item record of each release: a reader of the other layout
+// would take the library's unset pointer for the album, or the track count for
+// the length. The item record holds no disc, rating, play count, bit rate or
+// bpm: the player answers those itself, and knows none of them.
 TEST(LibraryTitles, MadeFromEveryFieldOfTheItem) {
   sim::MediaLibrary::Item full;
   full.file = L"C:\\music\\full.mp3";
@@ -208,36 +210,45 @@ TEST(LibraryTitles, MadeFromEveryFieldOfTheItem) {
   full.replayGainTrack = L"-7.2 dB";
   full.publisher = L"Label";
   full.composer = L"Composer";
-  full.year = 1999;
+  full.year = 999;
   full.track = 4;
   full.tracks = 12;
+  sim::MediaLibrary::Item single;
+  single.file = L"C:\\singles\\seven.mp3";
+  single.length = 200;
+  single.title = L"Seven";
+  single.year = 2001;
+  single.track = 7;
   sim::MediaLibrary::Item bare;
   bare.file = L"C:\\music\\bare.mp3";
   bare.length = 60;
   bare.title = L"Bare";
-  const wchar_t FORMAT[] = L"%artist%|%title%|%album%|%albumartist%|%comment%|%genre%|%composer%|%publisher%|"
-                           L"%year%|%tracknumber%/%totaltracks%|%replaygain_album_gain%|%replaygain_track_gain%|"
-                           L"%bpm%";
+  const wchar_t FORMAT[] = L"%artist%|%album%|%title%|%albumartist%|%comment%|%genre%|%composer%|%publisher%|"
+                           L"%year%|%tracknumber%|%track%|%replaygain_album_gain%|%replaygain_track_gain%|"
+                           L"%filename%|%folder%|%totaltracks%|%disc%|%rating%|%playcount%|%bitrate%|%bpm%|"
+                           L"[%album% ]end";
   for (DWORD version : MODELS) {
     SCOPED_TRACE("player " + std::string(sim::ReleaseOf(version).name));
     sim::HostOptions options;
     options.version = version;
     sim::Host host(options);
     host.titleFormat = FORMAT;
-    host.library.results = {full, bare};
+    host.library.results = {full, single, bare};
     WriteSaved(host, {OPT_LOAD_ON_START, 0, 0, 0});
     SetText(host, L"file_load", L"?all");
     SetNumber(host, L"use_atf", 1);
     ASSERT_TRUE(Start(host));
     host.Pump();
 
-    ASSERT_EQ(2u, host.enqueued.size());
-    EXPECT_EQ(L"Artist|Title|Album|Band|Comment|Genre|Composer|Label|1999|4/12|-6.1 dB|-7.2 dB|",
+    ASSERT_EQ(3u, host.enqueued.size());
+    EXPECT_EQ(L"Artist|Album|Title|Band|Comment|Genre|Composer|Label|0999|04/12|04/12|-6.1 dB|-7.2 dB|"
+              L"C:\\music\\full.mp3|music|||||||Album end",
               host.enqueued[0].title);
     EXPECT_EQ(std::optional<int>(300), host.enqueued[0].length);
+    EXPECT_EQ(L"||Seven||||||2001|07|07|||C:\\singles\\seven.mp3|singles|||||||end", host.enqueued[1].title);
     // A field the item lacks is empty; the player does not look elsewhere for it.
-    EXPECT_EQ(L"|Bare||||||||/|||", host.enqueued[1].title);
-    EXPECT_EQ(std::optional<int>(60), host.enqueued[1].length);
+    EXPECT_EQ(L"||Bare|||||||||||C:\\music\\bare.mp3|music|||||||end", host.enqueued[2].title);
+    EXPECT_EQ(std::optional<int>(60), host.enqueued[2].length);
     EXPECT_TRUE(host.filesOpened.empty());
     host.Exit();
   }
