@@ -632,3 +632,119 @@ TEST_F(PrefsDialog, TheNarrowFormIsMadeThroughTheProgramsImportOfIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where the page dialog comes from: the record's instance, a loaded module of
+// the instance's name with ".dll", the player's own module for a null
+// instance, and the player's failure page when none holds the template.
+enum From { INSTANCE, SAME_NAME, PLAYER, FAILURE };
+struct MadeCase {
+  const char* name;
+  const wchar_t* instanceFile;  // a copy of the framework's second plug-in (no template 100); null: the program
+  bool nullInstance;
+  int dialogId;
+  bool sameNameLoaded;          // "pages.dll", a copy of gen_corvane.dll (template 100), is loaded
+  From from;
+};
+const MadeCase madeCases[] = {
+    {"the instance holds it", nullptr, false, 300, false, INSTANCE},
+    {"a null instance: the player's own resources", nullptr, true, 301, false, PLAYER},
+    {"only the module of the instance's name holds it", L"pages.lng", false, 100, true, SAME_NAME},
+    {"the instance holds it before the module of its name", L"pages.lng", false, 200, true, INSTANCE},
+    {"no module of the instance's name", L"pages.lng", false, 100, false, FAILURE},
+    {"nowhere", nullptr, false, 999, false, FAILURE},
+};
+
+TEST_F(PrefsDialog, ThePageDialogIsMadeFromTheInstanceThenItsNamesakeThenTheFailurePage) {
+  for (const MadeCase& c : madeCases) {
+    SCOPED_TRACE(c.name);
+    Host fresh;
+    inits.clear();
+    HMODULE instance = nullptr, sameName = nullptr;
+    if (c.instanceFile) {
+      std::wstring copy = fresh.iniDirectory + L"\\" + c.instanceFile;
+      ASSERT_TRUE(CopyFileW(BesideProgram(L"prefs_user_plugin.dll").c_str(), copy.c_str(), FALSE));
+      instance = LoadLibraryW(copy.c_str());
+      ASSERT_TRUE(instance);
+    }
+    if (c.sameNameLoaded) {
+      sameName = LoadLibraryW(fresh.CopyOfPlugin(L"pages.dll").c_str());
+      ASSERT_TRUE(sameName);
+    }
+    TestRecord record = wide;
+    record.instance = c.nullInstance ? nullptr : instance ? instance : GetModuleHandleW(nullptr);
+    record.dialogId = c.dialogId;
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), ADD_WIDE);
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), OPEN_AT);
+
+    ASSERT_EQ(1u, fresh.pagesShown.size());
+    const PageShown& shown = fresh.pagesShown[0];
+    ASSERT_TRUE(IsWindow(shown.window));
+    EXPECT_EQ(fresh.pageDialog, shown.window);
+    HINSTANCE expected = c.from == INSTANCE ? record.instance : c.from == SAME_NAME ? sameName : GetModuleHandleW(nullptr);
+    EXPECT_EQ(expected, shown.createdFrom);
+    EXPECT_EQ(c.from == FAILURE, shown.failurePage);
+    // The page's own procedure runs on its own template only.
+    EXPECT_EQ(c.from == FAILURE ? 0u : 1u, inits.size());
+    if (!inits.empty()) EXPECT_EQ(static_cast<const void*>(&record), inits[0].parameter);
+    if (c.from == FAILURE) EXPECT_EQ(L"The page could not be loaded.", WindowText(GetWindow(shown.window, GW_CHILD)));
+    fresh.ClosePrefs();
+    if (sameName) FreeLibrary(sameName);
+    if (instance) FreeLibrary(instance);
+  }
+}
+
+// Code 380 selects the item of the record's id word as it stands and brings
+// the dialog forward; a record no tree was built with has id 0: General
+// Preferences, no page.
+struct SelectCase {
+  const char* name;
+  int record;        // 0 the wide record (shown under General Preferences), 1 one added while open with 3, 2 none registered
+  int writtenId;     // -1: as the player left it
+  LPARAM selected;   // the parameter of the item selected
+  bool pageShown;
+};
+const SelectCase selectCases[] = {
+    {"a page shown", 0, -1, 60, true},
+    {"an id the plug-in rewrote to another page's", 0, 61, 61, true},
+    {"an id the plug-in rewrote to a player's item", 0, 21, 21, false},
+    {"a page never built into the tree", 1, -1, 0, false},
+    {"a record never registered", 2, -1, 0, false},
+};
+
+TEST_F(PrefsDialog, OpenAtPageSelectsByTheRecordsIdAndBringsTheDialogForward) {
+  for (const SelectCase& c : selectCases) {
+    SCOPED_TRACE(c.name);
+    Host fresh;
+    inits.clear();
+    TestRecord first = wide, unbuilt = narrow, stranger = wide;
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&first), ADD_WIDE);
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&narrow), ADD_NARROW);
+    ASSERT_TRUE(fresh.OpenPrefs());
+    unbuilt.where = 3;
+    unbuilt.id = 0;  // as a plug-in registers it
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&unbuilt), ADD_NARROW);
+    TestRecord* records[] = {&first, &unbuilt, &stranger};
+    TestRecord& record = *records[c.record];
+    if (c.writtenId >= 0) record.id = DWORD(c.writtenId);
+    if (c.record == 2) record.id = 0;
+    ASSERT_TRUE(fresh.ShowHostItem(42));
+
+    HWND other = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetForegroundWindow(other);
+    ASSERT_EQ(other, GetForegroundWindow());
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), OPEN_AT);
+    EXPECT_EQ(fresh.prefsDialog, GetForegroundWindow());
+    HTREEITEM selected =
+        reinterpret_cast<HTREEITEM>(SendMessageW(fresh.PrefsTree(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    EXPECT_EQ(fresh.TreeItemOfParameter(c.selected), selected);
+    EXPECT_EQ(c.selected, fresh.shownParameter);
+    EXPECT_EQ(c.pageShown, fresh.pageDialog != nullptr);
+    DestroyWindow(other);
+    fresh.ClosePrefs();
+  }
+}
+
+}  // namespace
