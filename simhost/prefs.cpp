@@ -423,6 +423,7 @@ LRESULT internal::PrefsRequest(Host& host, int request, WPARAM wParam) {
       // Preferences, for a record no tree was built with.
       LPARAM parameter = record ? Seen(record).id : 0;
       if (HTREEITEM item = host.TreeItemOfParameter(parameter)) SelectItem(host, item, parameter);
+      BringWindowToTop(host.prefsDialog);
       SetForegroundWindow(host.prefsDialog);
       return 0;
     }

@@ -713,6 +713,13 @@ const SelectCase selectCases[] = {
     {"a record never registered", 2, -1, 0, false},
 };
 
+bool Above(HWND window, HWND below) {
+  for (HWND w = GetWindow(below, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+    if (w == window) return true;
+  }
+  return false;
+}
+
 TEST_F(PrefsDialog, OpenAtPageSelectsByTheRecordsIdAndBringsTheDialogForward) {
   for (const SelectCase& c : selectCases) {
     SCOPED_TRACE(c.name);
@@ -733,10 +740,11 @@ TEST_F(PrefsDialog, OpenAtPageSelectsByTheRecordsIdAndBringsTheDialogForward) {
 
     HWND other = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                  nullptr, nullptr);
-    SetForegroundWindow(other);
-    ASSERT_EQ(other, GetForegroundWindow());
+    // Seen in the z-order, which other programs on the display leave alone.
+    BringWindowToTop(other);
+    ASSERT_TRUE(Above(other, fresh.prefsDialog));
     fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), OPEN_AT);
-    EXPECT_EQ(fresh.prefsDialog, GetForegroundWindow());
+    EXPECT_TRUE(Above(fresh.prefsDialog, other));
     HTREEITEM selected =
         reinterpret_cast<HTREEITEM>(SendMessageW(fresh.PrefsTree(), TVM_GETNEXTITEM, TVGN_CARET, 0));
     EXPECT_EQ(fresh.TreeItemOfParameter(c.selected), selected);
