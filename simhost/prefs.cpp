@@ -146,8 +146,8 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
-// The place words the player knows below the addresses of records: the item a
-// page goes under (-1 the top level), and where the top level's go.
+// The place words the player knows besides the address of a registered record:
+// the item a page goes under (-1: the top level), and the place in words.
 const INT_PTR TOP_AFTER_LIBRARY = -1, TOP_AFTER_PLUG_INS = -2;
 const INT_PTR FIRST_RECORD_ADDRESS = 0x10000;
 struct Place {
