@@ -28,12 +28,14 @@ enum Code : long {
   FORMAT_TITLE = 298,          // wParam the 32-byte title request
   ADD_PAGE_NARROW = 332,       // wParam a page record, its name in the ANSI code page
   REMOVE_PAGE = 333,
+  UPDATE_PAGE_NARROW = 342,    // wParam a registered page record, its name in the ANSI code page
   GET_INI_FILE_NARROW = 334,
   GET_INI_FOLDER_NARROW = 335,
   OPEN_PREFS_AT_PAGE = 380,
   ADD_ENTRY = 1100,            // wParam the entry record, 12 or 16 bytes by release
   GET_FILE_TYPE_FILTER = 1292, // wParam 1
   ADD_PAGE = 1332,             // as ADD_PAGE_NARROW with a UTF-16 name
+  UPDATE_PAGE = 1342,          // as UPDATE_PAGE_NARROW with a UTF-16 name
   GET_INI_FILE = 1334,         // from 5.58; unhandled before
   GET_INI_FOLDER = 1335,
   HOOK_OK_TO_QUIT = 3010,      // the player asks its main window before it quits; 0 vetoes

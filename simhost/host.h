@@ -84,6 +84,9 @@ struct HostOptions {
   // The Preferences dialog made with CreateDialogParamA, as older players and
   // other plug-ins' stand-ins make it, instead of CreateDialogParamW.
   bool prefsDialogNarrow = false;
+  // Started in safe mode: the Preferences tree has no Visualization and no
+  // DSP/Effect item.
+  bool safeMode = false;
   Misbehaviour misbehave;
 };
 

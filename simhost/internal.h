@@ -11,8 +11,8 @@ namespace internal {
 // (player.cpp).
 LRESULT Answer(Host& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The Preferences dialog's codes: ADD_PAGE_NARROW, ADD_PAGE, REMOVE_PAGE and
-// OPEN_PREFS_AT_PAGE (prefs.cpp).
+// The Preferences dialog's codes: ADD_PAGE_NARROW, ADD_PAGE, REMOVE_PAGE,
+// UPDATE_PAGE_NARROW, UPDATE_PAGE and OPEN_PREFS_AT_PAGE (prefs.cpp).
 LRESULT PrefsRequest(Host& host, int request, WPARAM wParam);
 // A window of the host is being destroyed, by whoever: the player forgets its
 // Preferences dialog or page dialog there.

@@ -383,6 +383,8 @@ bool PrefsAnswer(const Asked& asked, LRESULT* answer) {
     case ADD_PAGE_NARROW:
     case ADD_PAGE:
     case REMOVE_PAGE:
+    case UPDATE_PAGE_NARROW:
+    case UPDATE_PAGE:
     case OPEN_PREFS_AT_PAGE: *answer = internal::PrefsRequest(asked.host, int(asked.code), asked.argument); return true;
   }
   return false;

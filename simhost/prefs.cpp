@@ -25,7 +25,8 @@ DialogState& StateOf(const Host& host) { return states[&host]; }
 
 // The player's own items and their parameters; a parent comes before its
 // children. The media library's item stands there only with the library present.
-const int GENERAL_PREFERENCES = 0, MEDIA_LIBRARY = 6, SKINS = 40, PLUG_INS = 30;
+const int GENERAL_PREFERENCES = 0, MEDIA_LIBRARY = 6, SKINS = 40, CLASSIC_SKINS = 22, PLUG_INS = 30,
+          GENERAL_PURPOSE = 35, VISUALIZATION = 33, DSP_EFFECT = 34;
 struct HostItem {
   int parameter;
   const wchar_t* text;
@@ -40,29 +41,16 @@ const HostItem hostItems[] = {
     {25, L"Localization", GENERAL_PREFERENCES},
     {MEDIA_LIBRARY, L"Media Library", -1},
     {SKINS, L"Skins", -1},
-    {22, L"Classic Skins", SKINS},
+    {CLASSIC_SKINS, L"Classic Skins", SKINS},
     {PLUG_INS, L"Plug-ins", -1},
     {31, L"Input", PLUG_INS},
     {32, L"Output", PLUG_INS},
-    {33, L"Visualization", PLUG_INS},
-    {34, L"DSP/Effect", PLUG_INS},
-    {35, L"General Purpose", PLUG_INS},
+    {VISUALIZATION, L"Visualization", PLUG_INS},
+    {DSP_EFFECT, L"DSP/Effect", PLUG_INS},
+    {GENERAL_PURPOSE, L"General Purpose", PLUG_INS},
 };
 // Items of this parameter or more are the player's markers: selecting one does nothing.
 const LPARAM FIRST_INERT_PARAMETER = 256;
-
-// The page record as the player reads and writes it: the plug-in's four words,
-// then three of the player's.
-struct PageRecordWords {
-  HINSTANCE instance;
-  int dialogId;
-  DLGPROC dialogProc;
-  const void* name;
-  INT_PTR next;   // written: 1 for a UTF-16 name (ADD_PAGE), 0 for ADD_PAGE_NARROW
-  INT_PTR id;     // written: the page's tree item parameter, at each building of the tree
-  INT_PTR where;  // read: where the page's item goes
-};
-static_assert(sizeof(PageRecordWords) == PAGE_RECORD_BYTES, "the player's part of the record");
 
 PageRecordWords& Words(const void* record) {
   return *static_cast<PageRecordWords*>(const_cast<void*>(record));
@@ -158,17 +146,40 @@ INT_PTR CALLBACK PrefsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
-// Where a page's place word puts its item: under General Preferences (0),
-// Plug-ins (1) or Skins (2), or at the top level (-1: after the media library's
-// item, before Skins). Other words are not the player's to know; they stand at
-// the top level as -1 does.
-int ParentOfPlace(INT_PTR where) {
-  switch (where) {
-    case 0: return GENERAL_PREFERENCES;
-    case 1: return PLUG_INS;
-    case 2: return SKINS;
+// The place words the player knows besides the address of a registered record:
+// the item a page goes under (-1: the top level), and the place in words.
+const INT_PTR TOP_AFTER_LIBRARY = -1, TOP_AFTER_PLUG_INS = -2;
+const INT_PTR FIRST_RECORD_ADDRESS = 0x10000;
+struct Place {
+  INT_PTR where;
+  int parent;
+  const char* words;
+};
+const Place PLACES[] = {
+    {0, GENERAL_PREFERENCES, "under General Preferences"},
+    {6, MEDIA_LIBRARY, "under the media library's item"},
+    {TOP_AFTER_LIBRARY, -1, "at the top level after the media library's item"},
+    {2, SKINS, "under Skins"},
+    {1, PLUG_INS, "under Plug-ins"},
+    {TOP_AFTER_PLUG_INS, -1, "at the top level after Plug-ins"},
+};
+
+const Place* PlaceOf(INT_PTR where) {
+  for (const Place& place : PLACES) {
+    if (place.where == where) return &place;
   }
-  return -1;
+  return nullptr;
+}
+
+// The registered page whose record lies at `where`, or -1.
+int PageAtAddress(const Host& host, INT_PTR where) {
+  return where >= FIRST_RECORD_ADDRESS ? host.FindPrefsPage(reinterpret_cast<const void*>(where)) : -1;
+}
+
+bool Shown(const Host& host, const HostItem& item) {
+  if (item.parameter == MEDIA_LIBRARY) return host.library.present;
+  if (item.parameter == VISUALIZATION || item.parameter == DSP_EFFECT) return !host.options.safeMode;
+  return true;
 }
 
 // The parameter a page added to the open dialog gets: one past every parameter in use.
@@ -178,21 +189,31 @@ int NextParameter(const Host& host) {
   return next;
 }
 
-HTREEITEM InsertPage(Host& host, HWND tree, PrefsPage& page, HTREEITEM parent) {
+// The page's item; at a building of the tree, then the items of the pages
+// placed under it, in registration order.
+HTREEITEM InsertPage(Host& host, HWND tree, PrefsPage& page, HTREEITEM parent, bool building) {
   Words(page.record).id = page.parameter;
   bool leftOut = page.parameter == host.options.misbehave.prefsLeaveOut;
   page.item = leftOut ? nullptr : Insert(tree, parent, NameOf(page), page.parameter);
-  return page.item;
+  if (!page.item || !building) return page.item;
+  HTREEITEM item = page.item;
+  for (PrefsPage& child : host.prefsPages) {
+    if (Seen(child.record).where == reinterpret_cast<INT_PTR>(page.record)) InsertPage(host, tree, child, item, true);
+  }
+  return item;
 }
 
 void FillPrefsTree(Host& host, HWND dialog) {
   host.prefsDialog = dialog;
   HWND tree = GetDlgItem(dialog, IDC_SIM_PREFS_TREE);
   // Pages get their parameters afresh, in registration order, each time the tree is built.
-  for (size_t i = 0; i < host.prefsPages.size(); ++i) host.prefsPages[i].parameter = FIRST_PAGE_PARAMETER + int(i);
-  auto pagesUnder = [&host, tree](int parent, HTREEITEM item) {
+  for (size_t i = 0; i < host.prefsPages.size(); ++i) {
+    host.prefsPages[i].parameter = FIRST_PAGE_PARAMETER + int(i);
+    host.prefsPages[i].item = nullptr;
+  }
+  auto pagesAt = [&host, tree](INT_PTR where, HTREEITEM item) {
     for (PrefsPage& page : host.prefsPages) {
-      if (ParentOfPlace(Seen(page.record).where) == parent) InsertPage(host, tree, page, item);
+      if (Seen(page.record).where == where) InsertPage(host, tree, page, item, true);
     }
   };
   std::map<int, HTREEITEM> placed;
@@ -200,18 +221,32 @@ void FillPrefsTree(Host& host, HWND dialog) {
   const int FILLER = 50;
   // A root's children (and the pages placed there) are complete once the next root comes.
   auto closeRoot = [&](int root) {
-    if (root == SKINS) {
-      HTREEITEM group = nullptr;
-      for (int n = 0; n < host.prefsFillerItems; ++n) {
-        if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
-        else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
+    switch (root) {
+      case GENERAL_PREFERENCES:
+        pagesAt(0, placed[root]);
+        if (!host.library.present) pagesAt(TOP_AFTER_LIBRARY, nullptr);
+        break;
+      case MEDIA_LIBRARY:
+        pagesAt(6, placed[root]);
+        pagesAt(TOP_AFTER_LIBRARY, nullptr);
+        break;
+      case SKINS: {
+        HTREEITEM group = nullptr;
+        for (int n = 0; n < host.prefsFillerItems; ++n) {
+          if (n % 11 == 0) group = Insert(tree, placed[SKINS], L"Skin group " + std::to_wstring(n / 11), FILLER);
+          else Insert(tree, group, L"Skin " + std::to_wstring(n), FILLER);
+        }
+        pagesAt(2, placed[root]);
+        break;
       }
+      case PLUG_INS:
+        pagesAt(1, placed[root]);
+        pagesAt(TOP_AFTER_PLUG_INS, nullptr);
+        break;
     }
-    if (root >= 0 && root != MEDIA_LIBRARY) pagesUnder(root, placed[root]);
-    if (root == (host.library.present ? MEDIA_LIBRARY : GENERAL_PREFERENCES)) pagesUnder(-1, nullptr);
   };
   for (const HostItem& item : hostItems) {
-    if (item.parameter == MEDIA_LIBRARY && !host.library.present) continue;
+    if (!Shown(host, item)) continue;
     if (item.parent < 0) {
       closeRoot(lastRoot);
       lastRoot = item.parameter;
@@ -226,6 +261,35 @@ void FillPrefsTree(Host& host, HWND dialog) {
   if (HTREEITEM start = selected >= 0 ? host.TreeItemOfParameter(selected) : nullptr) {
     SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(start));
   }
+}
+
+// Where a page registered while the dialog is open goes: last under the item
+// of its place or of the page at its address, last at the top level for any
+// negative word; false when the player adds no item for it.
+bool LateParent(const Host& host, INT_PTR where, HTREEITEM* parent) {
+  *parent = nullptr;
+  if (where < 0) return true;
+  const Place* place = PlaceOf(where);
+  int page = PageAtAddress(host, where);
+  if (place) *parent = host.TreeItemOfParameter(place->parent);
+  else if (page >= 0) *parent = host.prefsPages[size_t(page)].item ? host.TreeItemOfPage(page) : nullptr;
+  return *parent != nullptr;
+}
+
+INT_PTR CALLBACK FailurePageProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The loaded module named as the instance's file with ".dll" for its extension, or 0.
+HMODULE ModuleOfSameName(HINSTANCE instance) {
+  wchar_t path[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(instance, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  std::wstring name(path);
+  size_t slash = name.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) name.erase(0, slash + 1);
+  size_t dot = name.find_last_of(L'.');
+  if (dot != std::wstring::npos) name.erase(dot);
+  HMODULE module = GetModuleHandleW((name + L".dll").c_str());
+  return module == instance ? nullptr : module;
 }
 
 void ShowTreeItem(Host& host, LPARAM parameter) {
@@ -259,8 +323,27 @@ void ShowTreeItem(Host& host, LPARAM parameter) {
   host.pagesShown.push_back(shown);
   int showing = state.showings;
 
-  HWND window = CreateDialogParamW(words.instance, MAKEINTRESOURCEW(words.dialogId & 0xFFFF), host.prefsDialog,
-                                   words.dialogProc, reinterpret_cast<LPARAM>(record));
+  // From the record's instance (a null one is the player's own), then from a
+  // loaded module of the instance's name, then the player's failure page.
+  HINSTANCE player = GetModuleHandleW(nullptr);
+  HINSTANCE from = words.instance ? words.instance : player;
+  LPCWSTR dialogTemplate = MAKEINTRESOURCEW(words.dialogId & 0xFFFF);
+  LPARAM creation = reinterpret_cast<LPARAM>(record);
+  HWND window = CreateDialogParamW(from, dialogTemplate, host.prefsDialog, words.dialogProc, creation);
+  bool still = showing == state.showings && host.prefsDialog;
+  HMODULE sameName = words.instance && !window && still ? ModuleOfSameName(words.instance) : nullptr;
+  if (sameName) {
+    from = sameName;
+    window = CreateDialogParamW(from, dialogTemplate, host.prefsDialog, words.dialogProc, creation);
+    still = showing == state.showings && host.prefsDialog;
+  }
+  if (!window && still) {
+    from = player;
+    host.pagesShown[logIndex].failurePage = true;
+    window = CreateDialogParamW(player, MAKEINTRESOURCEW(IDD_SIM_PREFS_FAILED_PAGE), host.prefsDialog, FailurePageProc,
+                                creation);
+  }
+  host.pagesShown[logIndex].createdFrom = from;
   host.pagesShown[logIndex].window = window;
   if (!window) return;
   // Another item shown while this page was being created (its own procedure may
@@ -297,18 +380,21 @@ LRESULT internal::PrefsRequest(Host& host, int request, WPARAM wParam) {
     case code::ADD_PAGE_NARROW:
     case code::ADD_PAGE: {
       if (!record) return 0;
-      // The player keeps the record itself, not a copy, and marks its kind in it.
+      // The player keeps the record itself, not a copy, marks its kind in it,
+      // and looks for no earlier registration of it.
       PrefsPage page = {record, request == code::ADD_PAGE, NextParameter(host), nullptr};
       Words(record).next = page.wide ? 1 : 0;
-      if (host.prefsDialog) {
-        // Added to the open dialog: last under its parent, or last at the top level.
-        int parent = ParentOfPlace(Seen(record).where);
-        HTREEITEM under = parent >= 0 ? host.TreeItemOfParameter(parent) : nullptr;
-        InsertPage(host, host.PrefsTree(), page, under);
+      HTREEITEM under = nullptr;
+      if (host.prefsDialog && LateParent(host, Seen(record).where, &under)) {
+        InsertPage(host, host.PrefsTree(), page, under, false);
       }
       host.prefsPages.push_back(page);
       return 0;
     }
+    case code::UPDATE_PAGE_NARROW:
+    case code::UPDATE_PAGE:
+      if (record && host.FindPrefsPage(record) >= 0) Words(record).next = request == code::UPDATE_PAGE ? 1 : 0;
+      return 0;
     case code::REMOVE_PAGE: {
       int index = host.FindPrefsPage(record);
       if (index < 0) return 0;
@@ -333,8 +419,12 @@ LRESULT internal::PrefsRequest(Host& host, int request, WPARAM wParam) {
     }
     case code::OPEN_PREFS_AT_PAGE: {
       if (!host.OpenPrefs()) return 0;
-      int index = host.FindPrefsPage(record);
-      if (index >= 0) host.ShowPrefsPage(index);
+      // The item is the one of the record's `id` word as it stands: 0, General
+      // Preferences, for a record no tree was built with.
+      LPARAM parameter = record ? Seen(record).id : 0;
+      if (HTREEITEM item = host.TreeItemOfParameter(parameter)) SelectItem(host, item, parameter);
+      BringWindowToTop(host.prefsDialog);
+      SetForegroundWindow(host.prefsDialog);
       return 0;
     }
   }
@@ -420,6 +510,12 @@ std::vector<PrefsTreeItem> Host::PrefsTreeItems() const {
   HWND tree = PrefsTree();
   if (tree) Walk(tree, Next(tree, nullptr, TVGN_ROOT), nullptr, 0, &items);
   return items;
+}
+
+std::string PlaceOfWord(const Host& host, INT_PTR where) {
+  if (const Place* place = PlaceOf(where)) return place->words;
+  int page = PageAtAddress(host, where);
+  return page >= 0 ? "under page " + std::to_string(page) : "not shown";
 }
 
 void ClickTab(HWND tabControl, int tab) {

@@ -4,15 +4,35 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstddef>
 #include <string>
 
 namespace sim {
 
 // A page a plug-in registered (codes ADD_PAGE_NARROW and ADD_PAGE). The player
 // keeps the record itself and its first 28 bytes are its concern: the plug-in's
-// four words, then three host words: `next` and `id`, which the player writes,
-// and the place word `where`, which it reads.
+// four words, then three host words in the published order: `where`, which it
+// reads, then `id` and `next`, which it writes.
 const size_t PAGE_RECORD_BYTES = 28;
+struct PageRecordWords {
+  HINSTANCE instance;
+  int dialogId;
+  DLGPROC dialogProc;
+  const void* name;
+  INT_PTR where;  // read: where the page's item goes (PlaceOfWord)
+  INT_PTR id;     // written: the page's tree item parameter, at each building of the tree
+  INT_PTR next;   // written: 1 for a UTF-16 name (ADD_PAGE), 0 for ADD_PAGE_NARROW, again at each update
+};
+static_assert(sizeof(PageRecordWords) == PAGE_RECORD_BYTES, "the player's part of the record");
+static_assert(offsetof(PageRecordWords, where) == 16, "");
+static_assert(offsetof(PageRecordWords, id) == 20, "");
+static_assert(offsetof(PageRecordWords, next) == 24, "");
+
+// Where the player puts a page's item by its place word, in words ("under
+// General Preferences", "under page 2", "not shown"), as its tree is built.
+class Host;
+std::string PlaceOfWord(const Host& host, INT_PTR where);
+
 const int FIRST_PAGE_PARAMETER = 60;  // tree item parameters below belong to the player's own items
 struct PrefsPage {
   const void* record;  // stays at its address until removed (code REMOVE_PAGE)
@@ -32,7 +52,12 @@ struct PageShown {
   BYTE seen[PAGE_RECORD_BYTES];   // the record's first 28 bytes at the creation
   const void* creationParameter;  // the record itself
   int parameter;                  // the page's tree item parameter
-  HWND window;                    // what CreateDialogParamW returned
+  HWND window;                    // what CreateDialogParamW returned last
+  // Where the template was found: the record's instance (the player's own
+  // module for a null one), a loaded module of the instance's base name +
+  // ".dll", or the player's own module with its failure page.
+  HINSTANCE createdFrom;
+  bool failurePage;
 };
 
 // An item of the Preferences tree as read back from the tree view.

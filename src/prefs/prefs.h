@@ -145,8 +145,9 @@ struct PageRecord {
   int dialogId;              // low 16 bits of the page's template id
   DLGPROC dialogProc;        // what the player gives the page dialog
   void* name;                // &nameBuffer
-  DWORD hostWords[3];        // the player's: zero at registration; it writes two while registered, and the
-                             // third ("where", 0: under General Preferences) stays as the framework left it
+  DWORD hostWords[3];        // the player's, zero at registration, in its order: where (read; the framework
+                             // leaves 0: under General Preferences), then the two it writes while the page is
+                             // registered: id (the tree item's parameter) and next
   BYTE nameBuffer[PAGE_NAME_BUFFER_BYTES];  // UTF-16 from player 0x5053, else ANSI bytes
   DWORD tabAndDialogId;      // high: current tab (a tab position); low: dialog id
   TabEntry* tabs;            // the page's plug-in owns the array
@@ -164,6 +165,9 @@ static_assert(offsetof(PageRecord, dialogId) == 4, "");
 static_assert(offsetof(PageRecord, dialogProc) == 8, "");
 static_assert(offsetof(PageRecord, name) == 12, "");
 static_assert(offsetof(PageRecord, hostWords) == 16, "");
+static_assert(offsetof(PageRecord, hostWords[0]) == 16, "where: the player reads it");
+static_assert(offsetof(PageRecord, hostWords[1]) == 20, "id: the player writes it");
+static_assert(offsetof(PageRecord, hostWords[2]) == 24, "next: the player writes it");
 static_assert(offsetof(PageRecord, nameBuffer) == 28, "");
 static_assert(offsetof(PageRecord, tabAndDialogId) == 220, "");
 static_assert(offsetof(PageRecord, tabs) == 224, "");

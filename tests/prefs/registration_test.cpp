@@ -70,9 +70,10 @@ TEST(Registration, NamesAreCutToTheRecordAndLeftEmptyWhenNull) {
   int index = m.user.addPage(m.host.mainWindow, 210, longName.c_str(), 2, false);
   ASSERT_EQ(0, index);
   EXPECT_EQ(longName.substr(0, 95), WideName(m.Page(index)));
-  // The place word stays 0; the player marked the record as one with a UTF-16 name.
-  EXPECT_EQ(0u, m.Page(index)->hostWords[2]);
-  EXPECT_EQ(1u, m.Page(index)->hostWords[0]);
+  // The place word (the first player word) stays 0; the player marked the
+  // record as one with a UTF-16 name in its third.
+  EXPECT_EQ(0u, m.Page(index)->hostWords[0]);
+  EXPECT_EQ(1u, m.Page(index)->hostWords[2]);
   EXPECT_EQ(m.Page(index)->nameBuffer, m.Page(index)->name);
 
   // A surrogate pair that would be split by the cut is left out whole.

@@ -3,6 +3,7 @@
 // Every test of the plug-in's pages stands on this behaviour.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,15 +19,15 @@ const int ADD_NARROW = code::ADD_PAGE_NARROW, ADD_WIDE = code::ADD_PAGE, REMOVE 
 const int PREFS_TEMPLATE = 215, TREE_ID = 1173, AREA_ID = 1186;
 
 // A page record as a plug-in lays it out; the player reads the first 28 bytes
-// and writes two of its three host words.
+// and writes the last two of its three host words.
 struct TestRecord {
   HINSTANCE instance;
   int dialogId;
   DLGPROC dialogProc;
   const void* name;
-  DWORD next;    // the player's: 1 for ADD_PAGE, 0 for ADD_PAGE_NARROW
-  DWORD id;      // the player's: the page's tree item parameter
   int where;     // the plug-in's place word
+  DWORD id;      // the player's: the page's tree item parameter
+  DWORD next;    // the player's: 1 for ADD_PAGE, 0 for ADD_PAGE_NARROW
   DWORD beyond;  // the plug-in's own: no concern of the player
 };
 static_assert(sizeof(TestRecord) == 32, "");
@@ -95,103 +96,207 @@ LPARAM ParentOf(const std::vector<PrefsTreeItem>& items, const PrefsTreeItem& it
   return -1;
 }
 
-// The player's own items, in display order, with their parameters and parents
-// (-1 a root item), and where each place word puts a page.
+// Where the player puts pages, by their place words, as it builds its tree.
+// Each row is an item in display order; `only` says when the row is there.
+enum Only { ALWAYS, WITH_LIBRARY, OUTSIDE_SAFE_MODE };
 struct TreeRow {
   LPARAM parameter;
   const wchar_t* text;
-  LPARAM parent;
-};
-const TreeRow PLAYER_TREE[] = {
-    {0, L"General Preferences", -1}, {1, L"File Types", 0},   {23, L"Playlist", 0},   {21, L"Titles", 0},
-    {42, L"Playback", 0},            {25, L"Localization", 0}, {6, L"Media Library", -1}, {40, L"Skins", -1},
-    {22, L"Classic Skins", 40},      {30, L"Plug-ins", -1},    {31, L"Input", 30},      {32, L"Output", 30},
-    {33, L"Visualization", 30},      {34, L"DSP/Effect", 30},  {35, L"General Purpose", 30},
+  LPARAM parent;  // -1 a root item
+  Only only;
 };
 
-TEST_F(PrefsDialog, TreeHasThePlayersItemsAndPagesByTheirPlaceWords) {
-  // Registered in this order; each lands after its parent's own children, in
-  // registration order, and a negative word before "Skins".
-  TestRecord general = wide, top = wide, plugIns = wide, skins = wide, general2 = wide, top2 = wide;
-  general.name = L"General 0";
-  top.name = L"Top -1";
-  top.where = -1;
-  plugIns.name = L"Plug-ins 1";
-  plugIns.where = 1;
-  skins.name = L"Skins 2";
-  skins.where = 2;
-  general2.name = L"General 0 again";
-  top2.name = L"Top -7";
-  top2.where = -7;
-  for (const TestRecord* record : {&general, &top, &plugIns, &skins, &general2, &top2}) Send(ADD_WIDE, record);
-  Send(ADD_NARROW, &narrow);
-  ASSERT_TRUE(host.OpenPrefs());
-  EXPECT_TRUE(host.pagesShown.empty()) << "opening from the menu shows no page";
-  EXPECT_EQ(GetDlgItem(host.prefsDialog, TREE_ID), host.PrefsTree());
+// The pages of the build test, in registration order: a place word, or the
+// address of an earlier page's record (`under` its index).
+const INT_PTR NO_RECORD = 0x7FFF0000;  // the address of no registered record
+struct PageAt {
+  const wchar_t* name;
+  INT_PTR where;
+  int under;  // -1: the word is `where`
+};
+const PageAt BUILT_PAGES[] = {
+    {L"Gen A", 0, -1},       {L"Lib", 6, -1},         {L"Top A", -1, -1},        {L"Skin", 2, -1},
+    {L"Plug", 1, -1},        {L"Top B", -2, -1},      {L"Child", 0, 0},          {L"Gen B", 0, -1},
+    {L"Three", 3, -1},       {L"Minus seven", -7, -1}, {L"Grandchild", 0, 6},    {L"Stranger", NO_RECORD, -1},
+    {L"Top A2", -1, -1},     {L"Self", 0, 13},
+};
+const TreeRow BUILT_TREE[] = {
+    {0, L"General Preferences", -1, ALWAYS},
+    {1, L"File Types", 0, ALWAYS},
+    {23, L"Playlist", 0, ALWAYS},
+    {21, L"Titles", 0, ALWAYS},
+    {42, L"Playback", 0, ALWAYS},
+    {25, L"Localization", 0, ALWAYS},
+    {60, L"Gen A", 0, ALWAYS},
+    {66, L"Child", 60, ALWAYS},
+    {70, L"Grandchild", 66, ALWAYS},
+    {67, L"Gen B", 0, ALWAYS},
+    {6, L"Media Library", -1, WITH_LIBRARY},
+    {61, L"Lib", 6, WITH_LIBRARY},
+    {62, L"Top A", -1, ALWAYS},
+    {72, L"Top A2", -1, ALWAYS},
+    {40, L"Skins", -1, ALWAYS},
+    {22, L"Classic Skins", 40, ALWAYS},
+    {63, L"Skin", 40, ALWAYS},
+    {30, L"Plug-ins", -1, ALWAYS},
+    {31, L"Input", 30, ALWAYS},
+    {32, L"Output", 30, ALWAYS},
+    {33, L"Visualization", 30, OUTSIDE_SAFE_MODE},
+    {34, L"DSP/Effect", 30, OUTSIDE_SAFE_MODE},
+    {35, L"General Purpose", 30, ALWAYS},
+    {64, L"Plug", 30, ALWAYS},
+    {65, L"Top B", -1, ALWAYS},
+};
 
-  const TreeRow expected[] = {
-      {0, L"General Preferences", -1}, {1, L"File Types", 0}, {23, L"Playlist", 0}, {21, L"Titles", 0},
-      {42, L"Playback", 0}, {25, L"Localization", 0}, {60, L"General 0", 0}, {64, L"General 0 again", 0},
-      {66, L"Narrow page", 0}, {6, L"Media Library", -1}, {61, L"Top -1", -1}, {65, L"Top -7", -1},
-      {40, L"Skins", -1}, {22, L"Classic Skins", 40}, {63, L"Skins 2", 40}, {30, L"Plug-ins", -1},
-      {31, L"Input", 30}, {32, L"Output", 30}, {33, L"Visualization", 30}, {34, L"DSP/Effect", 30},
-      {35, L"General Purpose", 30}, {62, L"Plug-ins 1", 30},
-  };
-  std::vector<PrefsTreeItem> items = host.PrefsTreeItems();
-  ASSERT_EQ(sizeof expected / sizeof expected[0], items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(expected[i].parameter, items[i].parameter);
-    EXPECT_EQ(expected[i].text, items[i].text);
-    EXPECT_EQ(expected[i].parent, ParentOf(items, items[i]));
+// The tree as (parameter, text, parent) in display order.
+std::vector<std::wstring> Rows(const std::vector<PrefsTreeItem>& items) {
+  std::vector<std::wstring> rows;
+  for (const PrefsTreeItem& item : items) {
+    rows.push_back(std::to_wstring(item.parameter) + L" " + item.text + L" under " +
+                   std::to_wstring(ParentOf(items, item)));
   }
-  // The player keeps each record itself and writes its two words there.
-  const TestRecord* records[] = {&general, &top, &plugIns, &skins, &general2, &top2};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(records[i], host.prefsPages[size_t(i)].record);
-    EXPECT_EQ(DWORD(60 + i), records[i]->id);
-    EXPECT_EQ(1u, records[i]->next) << "registered with a UTF-16 name";
-  }
-  EXPECT_EQ(66u, narrow.id);
-  EXPECT_EQ(0u, narrow.next) << "registered with a narrow name";
-  EXPECT_FALSE(host.prefsPages[6].wide);
-
-  // Registered while the dialog is open: 0 goes last under General
-  // Preferences, a negative word last at the top level.
-  TestRecord late = wide, lateTop = wide;
-  late.name = L"Late 0";
-  lateTop.name = L"Late -3";
-  lateTop.where = -3;
-  Send(ADD_WIDE, &late);
-  Send(ADD_WIDE, &lateTop);
-  items = host.PrefsTreeItems();
-  EXPECT_EQ(L"Late -3", items.back().text);
-  EXPECT_EQ(-1, ParentOf(items, items.back()));
-  EXPECT_EQ(68, items.back().parameter);
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].text != L"Late 0") continue;
-    EXPECT_EQ(0, ParentOf(items, items[i]));
-    EXPECT_EQ(L"Media Library", items[i + 1].text) << "last under General Preferences";
-    EXPECT_EQ(67, items[i].parameter);
-  }
-  EXPECT_EQ(67u, late.id);
-  EXPECT_TRUE(host.ClosePrefs());
+  return rows;
 }
 
-// Without the media library its item is missing, and a negative word puts the
-// page after General Preferences.
-TEST_F(PrefsDialog, WithoutTheLibraryTopLevelPagesFollowGeneralPreferences) {
-  host.library.present = false;
-  TestRecord top = wide;
-  top.where = -1;
-  Send(ADD_WIDE, &top);
-  ASSERT_TRUE(host.OpenPrefs());
-  std::vector<PrefsTreeItem> items = host.PrefsTreeItems();
-  std::vector<std::wstring> roots;
-  for (const PrefsTreeItem& item : items) {
-    if (item.depth == 0) roots.push_back(item.text);
+struct BuildCase {
+  const char* name;
+  bool library;
+  bool safeMode;
+};
+const BuildCase buildCases[] = {
+    {"with the media library", true, false},
+    {"without the media library: 6 not shown, -1 after General Preferences", false, false},
+    {"in safe mode", true, true},
+};
+
+TEST_F(PrefsDialog, TreeBuiltWithThePlayersItemsAndPagesByTheirPlaceWords) {
+  const size_t count = sizeof BUILT_PAGES / sizeof BUILT_PAGES[0];
+  for (const BuildCase& c : buildCases) {
+    SCOPED_TRACE(c.name);
+    HostOptions options;
+    options.safeMode = c.safeMode;
+    Host fresh(options);
+    fresh.library.present = c.library;
+    std::vector<TestRecord> records(count, wide);
+    for (size_t i = 0; i < count; ++i) {
+      records[i].name = BUILT_PAGES[i].name;
+      int under = BUILT_PAGES[i].under;
+      records[i].where = int(under >= 0 ? reinterpret_cast<INT_PTR>(&records[size_t(under)]) : BUILT_PAGES[i].where);
+    }
+    for (const TestRecord& record : records) fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), ADD_WIDE);
+    for (const TestRecord& record : records) EXPECT_EQ(0u, record.id) << "written only when the tree is built";
+    ASSERT_TRUE(fresh.OpenPrefs());
+    EXPECT_TRUE(fresh.pagesShown.empty()) << "opening from the menu shows no page";
+
+    std::vector<PrefsTreeItem> items = fresh.PrefsTreeItems();
+    std::vector<std::wstring> expected;
+    for (const TreeRow& row : BUILT_TREE) {
+      if ((row.only == WITH_LIBRARY && !c.library) || (row.only == OUTSIDE_SAFE_MODE && c.safeMode)) continue;
+      expected.push_back(std::to_wstring(row.parameter) + L" " + row.text + L" under " + std::to_wstring(row.parent));
+    }
+    EXPECT_EQ(expected, Rows(items));
+    // The player keeps each record itself and writes its parameter in the id
+    // word of each page it shows; the others keep 0.
+    for (size_t i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(&records[i], fresh.prefsPages[i].record);
+      bool shown = fresh.TreeItemOfParameter(LPARAM(60 + i)) != nullptr;
+      EXPECT_EQ(shown ? DWORD(60 + i) : 0u, records[i].id);
+      EXPECT_EQ(1u, records[i].next);
+    }
+    fresh.ClosePrefs();
   }
-  EXPECT_EQ((std::vector<std::wstring>{L"General Preferences", WIDE_NAME, L"Skins", L"Plug-ins"}), roots);
+}
+
+// Added while the dialog is open: 0, 1, 2 and 6 last under their item, any
+// negative word last at the top level until the next build, the address of a
+// page shown last under it, anything else not at all.
+struct LateCase {
+  const wchar_t* name;
+  INT_PTR where;   // ignored with `underFirst`
+  bool underFirst; // the word is the address of the page registered before the dialog opened
+  LPARAM parent;   // -1 the top level, -2 not added
+};
+const LateCase lateCases[] = {
+    {L"Late 0", 0, false, 0},         {L"Late 6", 6, false, 6},          {L"Late 2", 2, false, 40},
+    {L"Late 1", 1, false, 30},        {L"Late -1", -1, false, -1},       {L"Late -5", -5, false, -1},
+    {L"Late 3", 3, false, -2},        {L"Late 65535", 65535, false, -2}, {L"Late under", 0, true, 60},
+    {L"Late stranger", NO_RECORD, false, -2},
+};
+
+TEST_F(PrefsDialog, PagesAddedToTheOpenDialogGoLastUnderTheirItem) {
+  Send(ADD_WIDE, &wide);
+  ASSERT_TRUE(host.OpenPrefs());
+  const size_t count = sizeof lateCases / sizeof lateCases[0];
+  std::vector<TestRecord> records(count, wide);
+  for (size_t i = 0; i < count; ++i) {
+    const LateCase& c = lateCases[i];
+    SCOPED_TRACE(testing::Message() << Narrow(c.name));
+    records[i].name = c.name;
+    records[i].id = 0;
+    records[i].where = int(c.underFirst ? reinterpret_cast<INT_PTR>(&wide) : c.where);
+    Send(ADD_WIDE, &records[i]);
+    std::vector<PrefsTreeItem> items = host.PrefsTreeItems();
+    const PrefsTreeItem* added = nullptr;
+    for (const PrefsTreeItem& item : items) {
+      if (item.text == c.name) added = &item;
+    }
+    if (c.parent == -2) {
+      EXPECT_EQ(nullptr, added);
+      EXPECT_EQ(0u, records[i].id);
+      continue;
+    }
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(c.parent, ParentOf(items, *added));
+    EXPECT_EQ(nullptr, reinterpret_cast<HTREEITEM>(SendMessageW(host.PrefsTree(), TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                reinterpret_cast<LPARAM>(added->item))))
+        << "last under its parent";
+    EXPECT_EQ(DWORD(added->parameter), records[i].id);
+  }
+  // Built afresh, a negative word other than -1 and -2 is not shown.
+  ASSERT_TRUE(host.ClosePrefs());
+  ASSERT_TRUE(host.OpenPrefs());
+  for (const PrefsTreeItem& item : host.PrefsTreeItems()) EXPECT_NE(L"Late -5", item.text);
+  host.ClosePrefs();
+}
+
+TEST_F(PrefsDialog, WithoutTheLibraryAPageAddedUnderItIsNotAdded) {
+  host.library.present = false;
+  ASSERT_TRUE(host.OpenPrefs());
+  TestRecord library = wide;
+  library.where = 6;
+  Send(ADD_WIDE, &library);
+  EXPECT_EQ(0u, PageItems().size());
+  EXPECT_EQ(1u, host.prefsPages.size()) << "registered all the same";
+  host.ClosePrefs();
+}
+
+// The record's three player words at offsets 16, 20 and 24: the player reads
+// the first and writes the other two. The update codes write `next` again; no
+// registration is checked against an earlier one.
+TEST_F(PrefsDialog, ThePlayerWritesIdAndNextAndKeepsDuplicates) {
+  static_assert(offsetof(TestRecord, where) == 16 && offsetof(TestRecord, id) == 20 &&
+                    offsetof(TestRecord, next) == 24, "the published order");
+  Send(ADD_NARROW, &narrow);
+  EXPECT_EQ(0u, narrow.next);
+  Send(ADD_WIDE, &wide);
+  EXPECT_EQ(1u, wide.next);
+  const struct {
+    int code;
+    const TestRecord* record;
+    DWORD next;
+  } updates[] = {{code::UPDATE_PAGE_NARROW, &wide, 0}, {code::UPDATE_PAGE, &wide, 1}, {code::UPDATE_PAGE, &narrow, 1}};
+  for (const auto& u : updates) {
+    Send(u.code, u.record);
+    EXPECT_EQ(u.next, u.record->next);
+  }
+  Send(ADD_WIDE, &wide);
+  ASSERT_EQ(3u, host.prefsPages.size());
+  ASSERT_TRUE(host.OpenPrefs());
+  std::vector<PrefsTreeItem> pages = PageItems();
+  ASSERT_EQ(3u, pages.size());
+  EXPECT_EQ(pages[1].text, pages[2].text) << "the same record twice, two items";
+  EXPECT_EQ(62u, wide.id) << "the last item built for it";
   host.ClosePrefs();
 }
 
@@ -523,6 +628,130 @@ TEST_F(PrefsDialog, TheNarrowFormIsMadeThroughTheProgramsImportOfIt) {
     ASSERT_TRUE(host.ShowPrefsPage(1));
     EXPECT_EQ(2, inits.back().page);
     EXPECT_TRUE(host.ClosePrefs());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the page dialog comes from: the record's instance, a loaded module of
+// the instance's name with ".dll", the player's own module for a null
+// instance, and the player's failure page when none holds the template.
+enum From { INSTANCE, SAME_NAME, PLAYER, FAILURE };
+struct MadeCase {
+  const char* name;
+  const wchar_t* instanceFile;  // a copy of the framework's second plug-in (no template 100); null: the program
+  bool nullInstance;
+  int dialogId;
+  bool sameNameLoaded;          // "pages.dll", a copy of gen_corvane.dll (template 100), is loaded
+  From from;
+};
+const MadeCase madeCases[] = {
+    {"the instance holds it", nullptr, false, 300, false, INSTANCE},
+    {"a null instance: the player's own resources", nullptr, true, 301, false, PLAYER},
+    {"only the module of the instance's name holds it", L"pages.lng", false, 100, true, SAME_NAME},
+    {"the instance holds it before the module of its name", L"pages.lng", false, 200, true, INSTANCE},
+    {"no module of the instance's name", L"pages.lng", false, 100, false, FAILURE},
+    {"nowhere", nullptr, false, 999, false, FAILURE},
+};
+
+TEST_F(PrefsDialog, ThePageDialogIsMadeFromTheInstanceThenItsNamesakeThenTheFailurePage) {
+  for (const MadeCase& c : madeCases) {
+    SCOPED_TRACE(c.name);
+    Host fresh;
+    inits.clear();
+    HMODULE instance = nullptr, sameName = nullptr;
+    if (c.instanceFile) {
+      std::wstring copy = fresh.iniDirectory + L"\\" + c.instanceFile;
+      ASSERT_TRUE(CopyFileW(BesideProgram(L"prefs_user_plugin.dll").c_str(), copy.c_str(), FALSE));
+      instance = LoadLibraryW(copy.c_str());
+      ASSERT_TRUE(instance);
+    }
+    if (c.sameNameLoaded) {
+      sameName = LoadLibraryW(fresh.CopyOfPlugin(L"pages.dll").c_str());
+      ASSERT_TRUE(sameName);
+    }
+    TestRecord record = wide;
+    record.instance = c.nullInstance ? nullptr : instance ? instance : GetModuleHandleW(nullptr);
+    record.dialogId = c.dialogId;
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), ADD_WIDE);
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), OPEN_AT);
+
+    ASSERT_EQ(1u, fresh.pagesShown.size());
+    const PageShown& shown = fresh.pagesShown[0];
+    ASSERT_TRUE(IsWindow(shown.window));
+    EXPECT_EQ(fresh.pageDialog, shown.window);
+    HINSTANCE expected = c.from == INSTANCE ? record.instance : c.from == SAME_NAME ? sameName : GetModuleHandleW(nullptr);
+    EXPECT_EQ(expected, shown.createdFrom);
+    EXPECT_EQ(c.from == FAILURE, shown.failurePage);
+    // The page's own procedure runs on its own template only.
+    EXPECT_EQ(c.from == FAILURE ? 0u : 1u, inits.size());
+    if (!inits.empty()) EXPECT_EQ(static_cast<const void*>(&record), inits[0].parameter);
+    if (c.from == FAILURE) EXPECT_EQ(L"The page could not be loaded.", WindowText(GetWindow(shown.window, GW_CHILD)));
+    fresh.ClosePrefs();
+    if (sameName) FreeLibrary(sameName);
+    if (instance) FreeLibrary(instance);
+  }
+}
+
+// Code 380 selects the item of the record's id word as it stands and brings
+// the dialog forward; a record no tree was built with has id 0: General
+// Preferences, no page.
+struct SelectCase {
+  const char* name;
+  int record;        // 0 the wide record (shown under General Preferences), 1 one added while open with 3, 2 none registered
+  int writtenId;     // -1: as the player left it
+  LPARAM selected;   // the parameter of the item selected
+  bool pageShown;
+};
+const SelectCase selectCases[] = {
+    {"a page shown", 0, -1, 60, true},
+    {"an id the plug-in rewrote to another page's", 0, 61, 61, true},
+    {"an id the plug-in rewrote to a player's item", 0, 21, 21, false},
+    {"a page never built into the tree", 1, -1, 0, false},
+    {"a record never registered", 2, -1, 0, false},
+};
+
+bool Above(HWND window, HWND below) {
+  for (HWND w = GetWindow(below, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
+    if (w == window) return true;
+  }
+  return false;
+}
+
+TEST_F(PrefsDialog, OpenAtPageSelectsByTheRecordsIdAndBringsTheDialogForward) {
+  for (const SelectCase& c : selectCases) {
+    SCOPED_TRACE(c.name);
+    Host fresh;
+    inits.clear();
+    TestRecord first = wide, unbuilt = narrow, stranger = wide;
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&first), ADD_WIDE);
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&narrow), ADD_NARROW);
+    ASSERT_TRUE(fresh.OpenPrefs());
+    unbuilt.where = 3;
+    unbuilt.id = 0;  // as a plug-in registers it
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&unbuilt), ADD_NARROW);
+    TestRecord* records[] = {&first, &unbuilt, &stranger};
+    TestRecord& record = *records[c.record];
+    if (c.writtenId >= 0) record.id = DWORD(c.writtenId);
+    if (c.record == 2) record.id = 0;
+    ASSERT_TRUE(fresh.ShowHostItem(42));
+
+    HWND other = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+    // Seen in the z-order, which other programs on the display leave alone.
+    BringWindowToTop(other);
+    ASSERT_TRUE(Above(other, fresh.prefsDialog));
+    fresh.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&record), OPEN_AT);
+    EXPECT_TRUE(Above(fresh.prefsDialog, other));
+    HTREEITEM selected =
+        reinterpret_cast<HTREEITEM>(SendMessageW(fresh.PrefsTree(), TVM_GETNEXTITEM, TVGN_CARET, 0));
+    EXPECT_EQ(fresh.TreeItemOfParameter(c.selected), selected);
+    EXPECT_EQ(c.selected, fresh.shownParameter);
+    EXPECT_EQ(c.pageShown, fresh.pageDialog != nullptr);
+    DestroyWindow(other);
+    fresh.ClosePrefs();
   }
 }
 

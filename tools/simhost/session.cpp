@@ -65,8 +65,12 @@ struct Session {
   void PrintNewPages() {
     for (; pagesSeen < host.prefsPages.size(); ++pagesSeen) {
       const sim::PrefsPage& page = host.prefsPages[pagesSeen];
-      std::printf("  registered %s: tree item parameter %d, %s name\n", PageLabel(int(pagesSeen)).c_str(),
-                  page.parameter, page.wide ? "a UTF-16" : "an ANSI");
+      // The record's player words as the player left them: its item's parameter
+      // is written there only when the tree is built.
+      const auto& words = *static_cast<const sim::PageRecordWords*>(page.record);
+      std::printf("  registered %s: where %ld (%s), id %ld, next %ld (%s name)\n", PageLabel(int(pagesSeen)).c_str(),
+                  long(words.where), sim::PlaceOfWord(host, words.where).c_str(), long(words.id), long(words.next),
+                  page.wide ? "a UTF-16" : "an ANSI");
     }
   }
 
