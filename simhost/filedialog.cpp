@@ -102,12 +102,31 @@ LRESULT CALLBACK WatchProc(int code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT internal::HandOutFileTypeFilter(Host& host, WPARAM wParam) {
   if (wParam != 1) return 0;
-  HGLOBAL list = GlobalAlloc(GPTR, sizeof FILE_TYPE_FILTER);
-  if (!list) return 0;
-  std::memcpy(list, FILE_TYPE_FILTER, sizeof FILE_TYPE_FILTER);
+  using FilterList = Misbehaviour::FilterList;
+  FilterList kind = host.options.misbehave.fileTypeFilter;
+  HGLOBAL list = nullptr;
+  if (kind == FilterList::Static) {
+    list = HGLOBAL(FILE_TYPE_FILTER);
+  } else if (kind == FilterList::OneTerminator) {
+    // Made larger and shrunk in place, so that the bytes just past the block
+    // are zeros, as a heap's padding often is: a reader that looks one unit
+    // too far finds the list's end there.
+    static const wchar_t ONE_TEXT[] = L"All files (*.*)";
+    list = GlobalAlloc(GPTR, sizeof ONE_TEXT + 16);
+    if (!list) return 0;
+    std::memcpy(list, ONE_TEXT, sizeof ONE_TEXT);
+    if (GlobalReAlloc(list, sizeof ONE_TEXT, 0) != list || GlobalSize(list) != sizeof ONE_TEXT) {
+      GlobalFree(list);
+      return 0;
+    }
+  } else {
+    list = GlobalAlloc(GPTR, sizeof FILE_TYPE_FILTER);
+    if (!list) return 0;
+    std::memcpy(list, FILE_TYPE_FILTER, sizeof FILE_TYPE_FILTER);
+  }
   WatchFrees(host.module);
   for (const auto& plugin : host.plugins) WatchFrees(plugin->module);
-  filtersHandedOut.push_back({list, false, false});
+  filtersHandedOut.push_back({list, kind != FilterList::Static, false, false});
   return reinterpret_cast<LRESULT>(list);
 }
 

@@ -20,6 +20,7 @@ extern const size_t FILE_TYPE_FILTER_CHARS;  // every character, the last termin
 // One list handed out, and how the plug-in that asked gave it back.
 struct FileTypeFilterHandedOut {
   HGLOBAL list;
+  bool callersToFree;  // false: the player's own static list
   bool freedWithGlobalFree;
   bool freedOtherwise;  // LocalFree, which is not the call the player names
 };

@@ -32,6 +32,12 @@ struct Misbehaviour {
   std::map<int, LRESULT> numberAnswers;
   // Code FORMAT_TITLE fills the whole buffer with no terminator.
   bool titleUnterminated = false;
+  // How code GET_FILE_TYPE_FILTER hands out its list: a fresh block as the
+  // player does; a pointer to its own static copy, which is nobody's to free;
+  // or a fresh block whose one terminator is its last unit, so that no empty
+  // text ends the list inside it.
+  enum class FilterList { Fresh, Static, OneTerminator };
+  FilterList fileTypeFilter = FilterList::Fresh;
 
   struct Library {
     int lookupCode = 0;        // non-zero: REGISTER_NAME answers this for "LibraryGetWnd"

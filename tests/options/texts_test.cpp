@@ -140,28 +140,42 @@ TEST(Texts, BrowseTakesOnlyAFileTypeListOfThePlayersThatEndsInsideItsBlock) {
   // A block of the player's heap whose list runs to the block's end.
   HGLOBAL unended = GlobalAlloc(GPTR, 8 * sizeof(wchar_t));
   wmemset(static_cast<wchar_t*>(unended), L'x', 8);
+  using FilterList = sim::Misbehaviour::FilterList;
   struct {
     const char* name;
-    LRESULT answer;
+    LRESULT answer;      // through the code's plain answer when kind is Fresh
+    FilterList kind;     // how the player hands out its own list
+    bool freed;          // the list the player handed out goes back to GlobalFree
   } cases[] = {
-      {"no list", 0},
-      {"a player that does not handle the request", 1},
-      {"a pointer to no block", reinterpret_cast<LRESULT>(STATIC_LIST)},
-      {"a list without its end", reinterpret_cast<LRESULT>(unended)},
+      {"no list", 0, FilterList::Fresh, false},
+      {"a player that does not handle the request", 1, FilterList::Fresh, false},
+      {"a pointer to no block", reinterpret_cast<LRESULT>(STATIC_LIST), FilterList::Fresh, false},
+      {"a list without its end", reinterpret_cast<LRESULT>(unended), FilterList::Fresh, false},
+      {"the player's own static list", 0, FilterList::Static, false},
+      {"a list whose one terminator is the block's last unit", 0, FilterList::OneTerminator, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OptionsPage page;
-    page.host.options.misbehave.numberAnswers[sim::code::GET_FILE_TYPE_FILTER] = c.answer;
+    if (c.kind == FilterList::Fresh) page.host.options.misbehave.numberAnswers[sim::code::GET_FILE_TYPE_FILTER] = c.answer;
+    page.host.options.misbehave.fileTypeFilter = c.kind;
     page.Set(L"options", long(OPT_LOAD_ON_START));
     page.Set(L"file_load", QUERY);
     ASSERT_TRUE(page.Open(Tab::Extra));
+    size_t handedOutBefore = sim::FileTypeFiltersHandedOut().size();
     sim::OpenFileUser user(L"");
     page.Click(IDC_LOAD_BROWSE);
     ASSERT_EQ(1u, user.seen.size()) << "the dialog opens without the player's file types";
     const std::vector<std::wstring>& types = user.seen[0].fileTypes;
     EXPECT_TRUE(types.empty() || (types.size() == 1 && types[0].empty())) << types[0];
     EXPECT_EQ(QUERY, page.Text(IDC_LOAD_TEXT));
+    if (c.kind != FilterList::Fresh) {
+      // Only what the player handed out for the caller is freed, and only by GlobalFree.
+      ASSERT_EQ(handedOutBefore + 1, sim::FileTypeFiltersHandedOut().size());
+      const sim::FileTypeFilterHandedOut& list = sim::FileTypeFiltersHandedOut().back();
+      EXPECT_EQ(c.freed, list.freedWithGlobalFree);
+      EXPECT_FALSE(list.freedOtherwise);
+    }
   }
 }
 
