@@ -33,12 +33,12 @@ std::wstring MediaLibrary::Item::* const ITEM_TEXTS[] = {
 const size_t ITEM_TEXT_COUNT = sizeof ITEM_TEXTS / sizeof ITEM_TEXTS[0];
 const size_t EXT_OFFSET = 8;  // after the title, in the extended layout
 
-// What the library leaves in `ext`: an address that faults when read, as
-// uninitialised memory would.
-const void* UnsetPointer() {
-  static const void* page = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
-  return page;
-}
+// What the library leaves in the words it does not set (`ext`, and the bytes
+// past the numbers): an address of readable text that names no field, as
+// leftover memory often holds one. A reader of the wrong layout or with a
+// wrong item stride then takes this text or a number for a field and shows it,
+// rather than faulting before a test can say which field went wrong.
+const wchar_t UNSET_TEXT[] = L"(left unset by the library)";
 
 // Results stay valid from the run until the free of the same record.
 struct HeldResults {
@@ -53,7 +53,7 @@ void WriteItem(const MediaLibrary::Item& from, ItemLayout layout, HeldResults& h
   size_t shift = 0;
   for (size_t k = 0; k < ITEM_TEXT_COUNT; ++k) {
     if (layout == ItemLayout::Extended && k == 2) {
-      const void* unset = UnsetPointer();
+      const void* unset = UNSET_TEXT;
       Put(item, EXT_OFFSET, &unset, 4);
       shift = 4;
     }
@@ -76,7 +76,9 @@ void RunQuery(Host* host, QueryRecord* q) {
   if (q->maxResults || q->items || q->count || q->libraryUse) ++lib.uncleanQueries;
   HeldResults& h = held[q];
   h.texts.clear();
-  h.items.assign(lib.results.size() * ITEM_SIZE, 0xCD);  // the bytes we do not define are noise
+  h.items.assign(lib.results.size() * ITEM_SIZE, 0);
+  const void* unset = UNSET_TEXT;
+  for (size_t at = 0; at < h.items.size(); at += 4) Put(&h.items[at], 0, &unset, 4);
   ItemLayout layout = ReleaseOf(host->options.version).items;
   for (size_t i = 0; i < lib.results.size(); ++i) WriteItem(lib.results[i], layout, h, &h.items[i * ITEM_SIZE]);
   q->items = misbehave.nullItems || h.items.empty() ? nullptr : h.items.data();

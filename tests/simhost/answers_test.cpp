@@ -236,9 +236,7 @@ TEST(LibraryItems, InTheLayoutOfTheRelease) {
     EXPECT_EQ(245u, WordAt(got, c.length));
     if (c.ext) {
       EXPECT_EQ(11u, WordAt(got, 56)) << "a classic reader's length";
-      MEMORY_BASIC_INFORMATION unset = {};
-      VirtualQuery(reinterpret_cast<void*>(uintptr_t(WordAt(got, 8))), &unset, sizeof unset);
-      EXPECT_NE(DWORD(MEM_COMMIT), unset.State) << "ext faults when read";
+      EXPECT_EQ(L"(left unset by the library)", TextAt(got, 8)) << "ext is left unset, readable";
     }
     SendMessageW(LibraryWindowFor(&host), library::REQUEST_MESSAGE, reinterpret_cast<WPARAM>(&query),
                  library::FREE_QUERY);
