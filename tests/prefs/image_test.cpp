@@ -162,3 +162,45 @@ TEST(ImagePatch, SlotsOverTwoPagesOfDifferentProtection) {
     VirtualProtect(image.base, IMAGE_SIZE, PAGE_READWRITE, &old);
   }
 }
+
+// Headers that begin in the image's first page and end past it: the loader
+// maps the headers into that page alone, so of an image whose first page is
+// all that can be read, nothing past it is touched. Headers that end exactly at
+// the page's end are read as usual.
+TEST(ImagePatch, HeadersEndingPastTheFirstPageAreNotRead) {
+  const DWORD HEADERS_END = 0x88;  // the PE signature to the end of the import directory's entry
+  struct Case {
+    const char* name;
+    DWORD peAt;
+    bool scanned;  // PatchImports' answer; a faulting read ends the program instead
+  } cases[] = {{"ending at the first page's end", 0x1000 - HEADERS_END, true},
+               {"ending 4 bytes past the first page", 0x1000 - HEADERS_END + 4, false},
+               {"ending 1 byte past the first page", 0x1000 - HEADERS_END + 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    image.Put(PE_AT, 0);
+    image.Put(0x3C, c.peAt);
+    image.Put(c.peAt, 0x4550);
+    image.Put(c.peAt + 0x50, IMAGE_SIZE);
+    image.Put(c.peAt + 0x80, DIRECTORY_AT);
+    image.Put(c.peAt + 0x84, 60);
+    Hooks hooks;
+    if (c.scanned) {
+      ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+      EXPECT_EQ(Address(&replacementW), image.Get(SLOTS_AT));
+      ASSERT_TRUE(UnpatchImports(&hooks.table, image.base));
+      continue;
+    }
+    // Only the first page can be read now: the rest of the headers lies beyond.
+    std::string firstPage = image.Bytes().substr(0, 0x1000);
+    DWORD old;
+    ASSERT_TRUE(VirtualProtect(image.base + 0x1000, IMAGE_SIZE - 0x1000, PAGE_NOACCESS, &old));
+    EXPECT_FALSE(PatchImports(&hooks.table, image.base));
+    EXPECT_FALSE(UnpatchImports(&hooks.table, image.base));
+    EXPECT_TRUE(firstPage == std::string(reinterpret_cast<const char*>(image.base), 0x1000)) << "the image was changed";
+    EXPECT_EQ(nullptr, hooks.rows[0].previous);
+    EXPECT_EQ(nullptr, hooks.rows[1].previous);
+    VirtualProtect(image.base + 0x1000, IMAGE_SIZE - 0x1000, PAGE_READWRITE, &old);
+  }
+}
