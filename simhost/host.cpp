@@ -662,11 +662,12 @@ std::string Host::ReadFile(const std::wstring& path) const {
   return bytes;
 }
 
+// A program may run from a path longer than MAX_PATH (a test of such a player does).
 std::wstring BesideProgram(const wchar_t* file) {
-  wchar_t path[MAX_PATH];
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  PathRemoveFileSpecW(path);
-  return std::wstring(path) + L"\\" + file;
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, &path[0], DWORD(path.size())));
+  size_t slash = path.rfind(L'\\');
+  return path.substr(0, slash == std::wstring::npos ? 0 : slash) + L"\\" + file;
 }
 
 std::wstring PluginPath() { return BesideProgram(L"gen_corvane.dll"); }
