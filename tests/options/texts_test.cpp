@@ -157,7 +157,9 @@ TEST(Texts, BrowseTakesOnlyAFileTypeListOfThePlayersThatEndsInsideItsBlock) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OptionsPage page;
-    if (c.kind == FilterList::Fresh) page.host.options.misbehave.numberAnswers[sim::code::GET_FILE_TYPE_FILTER] = c.answer;
+    if (c.kind == FilterList::Fresh) {
+      page.host.options.misbehave.numberAnswers[sim::code::GET_FILE_TYPE_FILTER] = c.answer;
+    }
     page.host.options.misbehave.fileTypeFilter = c.kind;
     page.Set(L"options", long(OPT_LOAD_ON_START));
     page.Set(L"file_load", QUERY);

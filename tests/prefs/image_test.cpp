@@ -198,7 +198,8 @@ TEST(ImagePatch, HeadersEndingPastTheFirstPageAreNotRead) {
     ASSERT_TRUE(VirtualProtect(image.base + 0x1000, IMAGE_SIZE - 0x1000, PAGE_NOACCESS, &old));
     EXPECT_FALSE(PatchImports(&hooks.table, image.base));
     EXPECT_FALSE(UnpatchImports(&hooks.table, image.base));
-    EXPECT_TRUE(firstPage == std::string(reinterpret_cast<const char*>(image.base), 0x1000)) << "the image was changed";
+    EXPECT_TRUE(firstPage == std::string(reinterpret_cast<const char*>(image.base), 0x1000))
+        << "the image was changed";
     EXPECT_EQ(nullptr, hooks.rows[0].previous);
     EXPECT_EQ(nullptr, hooks.rows[1].previous);
     VirtualProtect(image.base + 0x1000, IMAGE_SIZE - 0x1000, PAGE_READWRITE, &old);
