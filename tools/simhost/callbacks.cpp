@@ -248,8 +248,8 @@ std::string StartingTab(int page, HWND tabControl) {
   if (page < 0 || page >= watchedCount || !watched[page].asked) return std::string();
   LRESULT shown = IsWindow(tabControl) ? SendMessageW(tabControl, TCM_GETCURSEL, 0, 0) : -1;
   std::string tab = shown < 0 ? "no tab selected" : "tab " + std::to_string(shown) + " selected";
-  return "it starts on " + tab + "; its callback answered " + std::to_string(watched[page].answer) +
-         " to the saved-tab question";
+  return "it starts on " + tab + " (its callback answered " + std::to_string(watched[page].answer) +
+         " to the saved-tab question)";
 }
 
 std::string PageLabel(int page) {
