@@ -1,8 +1,9 @@
 // A general-purpose plug-in that faults where its file name says: "null_in_init"
 // writes through a null pointer in its initialisation, "null_in_config" in its
 // configuration, "overflow_in_config" recurses until the stack is gone, and
-// "null_in_quit" faults in its quit. One build plays every crash of the
-// runner's tests.
+// "null_in_quit" faults in its quit, and "null_in_window" in a window procedure
+// of its own, on a message its initialisation posts (a fault Wine's message
+// dispatch may swallow). One build plays every crash of the runner's tests.
 #include <windows.h>
 
 #include <cstring>
@@ -43,8 +44,25 @@ int Recurse(int depth) {
   return Recurse(depth + 1) + frame[0];
 }
 
+LRESULT CALLBACK FaultingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER) WriteThroughNull();
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void PostToFaultingWindow(void) {
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = FaultingWindowProc;
+  windowClass.hInstance = record.instance;
+  windowClass.lpszClassName = L"crash_plugin_window";
+  RegisterClassW(&windowClass);
+  HWND window = CreateWindowW(L"crash_plugin_window", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, record.instance,
+                              nullptr);
+  PostMessageW(window, WM_USER, 0, 0);
+}
+
 int Init(void) {
   if (NameHolds("null_in_init")) WriteThroughNull();
+  if (NameHolds("null_in_window")) PostToFaultingWindow();
   return 0;
 }
 void Config(void) {

@@ -160,6 +160,7 @@ expect_in_order("a copy" "${output}" "registered page 0" "registered page 1")
 foreach(crash "null_in_init|its initialisation|an access violation writing 0x00000000"
               "null_in_config|its configuration|an access violation writing 0x00000000"
               "overflow_in_config|its configuration|a stack overflow"
+              "null_in_window|its initialisation|an access violation writing 0x00000000"
               "null_in_quit|the session's end \\(the user exits the player[^\n]*\\)|an access violation writing 0x00000000")
   string(REPLACE "|" ";" parts "${crash}")
   list(GET parts 0 name)
