@@ -253,7 +253,8 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // so it can be told apart before the call (IsWindow, the count, where it calls
 // from).
 // When: from the plug-in's initialisation (the player has filled in its main
-// window) or later on the player's thread; with the Preferences dialog open the
+// window; before that there is no window, and the answer is -1) or later on the
+// player's thread; with the Preferences dialog open the
 // page's item is placed at once; after the owner's teardown a registration
 // attaches afresh (this module may become the owner of a new table).
 // hostWindow: the player's main window. Only the first registration of a module
