@@ -240,9 +240,9 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // every page's notify callback first; only then are its children destroyed, so
 // the shown tab's child dialog gets its own WM_DESTROY after the callbacks (take
 // what the user changed in that WM_DESTROY). The tree's TVN_DELETEITEMW
-// notifications reach the notify callbacks for every item deleted, the ones
-// the framework deletes itself when it moves a page's item (a move is a new item
-// and the old one deleted) included.
+// notifications pass to the notify callbacks like its others, also for the
+// items the framework deletes itself when it moves a page's item (a move is a
+// new item and the old one deleted): an item deleted is not always one gone.
 
 // Registers a page; returns its index (0, 1, ... in the process's order of
 // registration, shared by all modules), or -1, with nothing made, for each of:
