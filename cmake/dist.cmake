@@ -55,6 +55,8 @@ add_custom_target(dist ALL DEPENDS ${CORVANE_SETUP} ${CORVANE_ZIP})
 # The kit for plug-in authors, corvane-prefs-kit-<version>.zip (cmake/zip_kit.cmake).
 include(${CMAKE_SOURCE_DIR}/cmake/kit_files.cmake)
 corvane_kit_files(${CMAKE_SOURCE_DIR} kit_files)
+corvane_kit_top_files(${CMAKE_SOURCE_DIR} kit_top_files)
+list(APPEND kit_files ${kit_top_files})
 list(TRANSFORM kit_files PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE kit_paths)
 set(CORVANE_KIT_TOP corvane-prefs-kit-${CORVANE_VERSION})
 set(CORVANE_KIT_ZIP ${CORVANE_DIST_DIR}/${CORVANE_KIT_TOP}.zip)
@@ -63,8 +65,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CORVANE_DIST_DIR}
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/dist-kit -DZIP=${CORVANE_KIT_ZIP}
           -DTOP=${CORVANE_KIT_TOP} -DEPOCH=${CORVANE_SOURCE_DATE_EPOCH} -DZIP_PROGRAM=${CORVANE_ZIP_PROGRAM}
-          -P ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake
-  DEPENDS ${kit_paths} ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake ${CMAKE_SOURCE_DIR}/cmake/reproducible_zip.cmake ${CMAKE_SOURCE_DIR}/cmake/kit_files.cmake
+          -DSIMHOST=$<TARGET_FILE:simhost_tool> -P ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake
+  DEPENDS ${kit_paths} simhost_tool $<TARGET_FILE:simhost_tool> ${CMAKE_SOURCE_DIR}/cmake/zip_kit.cmake ${CMAKE_SOURCE_DIR}/cmake/reproducible_zip.cmake ${CMAKE_SOURCE_DIR}/cmake/kit_files.cmake
   COMMENT "Making the kit ${CORVANE_KIT_ZIP}"
   VERBATIM)
 add_custom_target(dist_kit ALL DEPENDS ${CORVANE_KIT_ZIP})

@@ -15,7 +15,9 @@ set(CORVANE_CODE_OPTIONS
   -Os -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables
   -ffunction-sections -Wall -Wextra -Werror=return-type)
 
-# How every file of the plug-in's code reads the Windows headers.
+# How the libraries' own files read the Windows headers: private to them, so that
+# linking a library forces none of these on a plug-in's own code (the public
+# header needs none).
 set(CORVANE_COMPILE_DEFINITIONS
   UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 _WIN32_IE=0x0600)
 
@@ -25,7 +27,7 @@ if(NOT TARGET corvane_base)
   file(GLOB CORVANE_BASE_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/base/*.cpp)
   add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
   target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)
-  target_compile_definitions(corvane_base PUBLIC ${CORVANE_COMPILE_DEFINITIONS})
+  target_compile_definitions(corvane_base PRIVATE ${CORVANE_COMPILE_DEFINITIONS})
   target_compile_features(corvane_base PUBLIC cxx_std_17)
   target_compile_options(corvane_base PRIVATE ${CORVANE_CODE_OPTIONS})
 endif()
@@ -36,5 +38,6 @@ if(NOT TARGET corvane_prefs)
   file(GLOB CORVANE_PREFS_SOURCES CONFIGURE_DEPENDS ${CORVANE_SOURCE_DIR}/src/prefs/*.cpp)
   add_library(corvane_prefs STATIC ${CORVANE_PREFS_SOURCES})
   target_link_libraries(corvane_prefs PUBLIC corvane_base user32 kernel32)
+  target_compile_definitions(corvane_prefs PRIVATE ${CORVANE_COMPILE_DEFINITIONS})
   target_compile_options(corvane_prefs PRIVATE ${CORVANE_CODE_OPTIONS})
 endif()

@@ -89,16 +89,25 @@
 #include <commctrl.h>
 #include <stddef.h>
 
+// The layouts proven at compile time, in C as in C++.
+#ifdef __cplusplus
+#define PREFS_LAYOUT_ASSERT(test, why) static_assert(test, why)
 extern "C" {
+#else
+#define PREFS_LAYOUT_ASSERT(test, why) _Static_assert(test, why)
+#endif
+
+// The version of the shared layouts and conventions below (the records, the two
+// properties, the routines' arguments). It has never changed; PrefsLayoutVersion
+// answers the one a built library holds.
+#define PREFS_LAYOUT_VERSION 1
 
 // Messages of the page's notify callback: the framework's own saved-tab exchange.
-const int PREFS_SAVED_TAB = -1;
 // wParam of PREFS_SAVED_TAB: asked during AddPrefsPage, lParam is an int* preset
 // to 0 for the tab position to start with, and the page argument is the new
 // page's index + 1 (the page count once it is added); told during the owner's
 // teardown, lParam is the current tab position and the page argument the index.
-const WPARAM PREFS_SAVED_TAB_ASK = 0;
-const WPARAM PREFS_SAVED_TAB_TELL = 1;
+enum { PREFS_SAVED_TAB = -1, PREFS_SAVED_TAB_ASK = 0, PREFS_SAVED_TAB_TELL = 1 };
 
 // window, message, wParam, lParam, page. Message PREFS_SAVED_TAB comes with
 // window 0 and only for pages with more than one entry (page: see above); other
@@ -118,21 +127,25 @@ typedef HWND(WINAPI* TabDialogCreator)(HINSTANCE instance, LPCWSTR dialogTemplat
 // One tab of a page. The page's plug-in owns the array and may write dialogProc
 // and hidden at any time (read at the next showing); the framework writes only
 // `name`, which the owner frees: set it through SetPrefsTabName.
-struct TabEntry {
+typedef struct TabEntry {
   DLGPROC dialogProc;  // the tab's child dialog procedure; 0: the tab shows no child
   wchar_t* name;       // caption, allocated by SetPrefsTabName and freed at teardown; 0 until set
   int hidden;          // non-zero: no tab, but the entry still counts for child dialog ids
-};
-static_assert(sizeof(TabEntry) == 12, "tab entry is three 32-bit words");
-static_assert(offsetof(TabEntry, dialogProc) == 0, "");
-static_assert(offsetof(TabEntry, name) == 4, "");
-static_assert(offsetof(TabEntry, hidden) == 8, "");
+} TabEntry;
+PREFS_LAYOUT_ASSERT(sizeof(TabEntry) == 12, "tab entry is three 32-bit words");
+PREFS_LAYOUT_ASSERT(offsetof(TabEntry, dialogProc) == 0, "");
+PREFS_LAYOUT_ASSERT(offsetof(TabEntry, name) == 4, "");
+PREFS_LAYOUT_ASSERT(offsetof(TabEntry, hidden) == 8, "");
 
-const int PAGE_NAME_CAPACITY_W = 96;    // UTF-16 units, terminator included
-const int PAGE_NAME_CAPACITY_A = 191;   // bytes, terminator included, for players before 0x5053
-const int PAGE_NAME_BUFFER_BYTES = 192;
-// The player's page record is the first 28 bytes of a PageRecord.
-const size_t HOST_PAGE_RECORD_BYTES = 28;
+// A page's name is kept up to 95 UTF-16 units (190 bytes of the ANSI code page
+// before player 0x5053) and a terminator; a longer one is cut there. The
+// player's page record is the first 28 bytes of a PageRecord.
+enum {
+  PAGE_NAME_CAPACITY_W = 96,   // UTF-16 units, terminator included
+  PAGE_NAME_CAPACITY_A = 191,  // bytes, terminator included, for players before 0x5053
+  PAGE_NAME_BUFFER_BYTES = 192,
+  HOST_PAGE_RECORD_BYTES = 28
+};
 
 // One registered page. Its module may write placement, the three callbacks (0
 // allowed) and the current tab (the high half of tabAndDialogId) after
@@ -140,7 +153,7 @@ const size_t HOST_PAGE_RECORD_BYTES = 28;
 // framework's or the player's: the player keeps this record (not a copy) and
 // reads its first 28 bytes, and the framework finds a page dialog's page by
 // comparing them.
-struct PageRecord {
+typedef struct PageRecord {
   HINSTANCE instance;        // holds the page's and the tabs' dialog templates
   int dialogId;              // low 16 bits of the page's template id
   DLGPROC dialogProc;        // what the player gives the page dialog
@@ -158,25 +171,25 @@ struct PageRecord {
   PageNotifyCallback notifyCallback;  // or 0
   PageExpandCallback expandCallback;  // or 0
   TabDialogCreator dialogCreator;     // or 0 for CreateDialogParamW
-};
-static_assert(sizeof(PageRecord) == 252, "page record is 252 bytes");
-static_assert(offsetof(PageRecord, instance) == 0, "");
-static_assert(offsetof(PageRecord, dialogId) == 4, "");
-static_assert(offsetof(PageRecord, dialogProc) == 8, "");
-static_assert(offsetof(PageRecord, name) == 12, "");
-static_assert(offsetof(PageRecord, hostWords) == 16, "");
-static_assert(offsetof(PageRecord, hostWords[0]) == 16, "where: the player reads it");
-static_assert(offsetof(PageRecord, hostWords[1]) == 20, "id: the player writes it");
-static_assert(offsetof(PageRecord, hostWords[2]) == 24, "next: the player writes it");
-static_assert(offsetof(PageRecord, nameBuffer) == 28, "");
-static_assert(offsetof(PageRecord, tabAndDialogId) == 220, "");
-static_assert(offsetof(PageRecord, tabs) == 224, "");
-static_assert(offsetof(PageRecord, tabCountAndItemParam) == 228, "");
-static_assert(offsetof(PageRecord, placement) == 232, "");
-static_assert(offsetof(PageRecord, treeItem) == 236, "");
-static_assert(offsetof(PageRecord, notifyCallback) == 240, "");
-static_assert(offsetof(PageRecord, expandCallback) == 244, "");
-static_assert(offsetof(PageRecord, dialogCreator) == 248, "");
+} PageRecord;
+PREFS_LAYOUT_ASSERT(sizeof(PageRecord) == 252, "page record is 252 bytes");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, instance) == 0, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, dialogId) == 4, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, dialogProc) == 8, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, name) == 12, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, hostWords) == 16, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, hostWords[0]) == 16, "where: the player reads it");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, hostWords[1]) == 20, "id: the player writes it");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, hostWords[2]) == 24, "next: the player writes it");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, nameBuffer) == 28, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, tabAndDialogId) == 220, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, tabs) == 224, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, tabCountAndItemParam) == 228, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, placement) == 232, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, treeItem) == 236, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, notifyCallback) == 240, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, expandCallback) == 244, "");
+PREFS_LAYOUT_ASSERT(offsetof(PageRecord, dialogCreator) == 248, "");
 
 typedef int(__cdecl* AddPageRoutine)(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name,
                                      TabEntry* tabs, int tabCount, int placement, PageNotifyCallback notify,
@@ -187,7 +200,7 @@ typedef void(__cdecl* RemovePagesRoutine)(HWND hostWindow);
 // The shared table, published as "PFsW". Only the owner's code changes
 // pageCount and pages; the window words describe the page now shown (the
 // player shows one page at a time).
-struct PrefsFramework {
+typedef struct PrefsFramework {
   AddPageRoutine addPage;        // the owner's AddPrefsPage
   OpenPageRoutine openPage;      // the owner's OpenPrefsPage
   RemovePagesRoutine removePages;  // the owner's RemovePrefsPages
@@ -199,50 +212,114 @@ struct PrefsFramework {
   HWND tabChild;                 // the child dialog of the tab now shown
   int pageCount;
   PageRecord** pages;            // pageCount pointers, in order of registration
-};
-static_assert(sizeof(PrefsFramework) == 44, "framework table is eleven 32-bit words");
-static_assert(offsetof(PrefsFramework, addPage) == 0, "");
-static_assert(offsetof(PrefsFramework, openPage) == 4, "");
-static_assert(offsetof(PrefsFramework, removePages) == 8, "");
-static_assert(offsetof(PrefsFramework, dialogHook) == 12, "");
-static_assert(offsetof(PrefsFramework, savedDialogProc) == 16, "");
-static_assert(offsetof(PrefsFramework, treeWindow) == 20, "");
-static_assert(offsetof(PrefsFramework, tabWindow) == 24, "");
-static_assert(offsetof(PrefsFramework, pageDialog) == 28, "");
-static_assert(offsetof(PrefsFramework, tabChild) == 32, "");
-static_assert(offsetof(PrefsFramework, pageCount) == 36, "");
-static_assert(offsetof(PrefsFramework, pages) == 40, "");
+} PrefsFramework;
+PREFS_LAYOUT_ASSERT(sizeof(PrefsFramework) == 44, "framework table is eleven 32-bit words");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, addPage) == 0, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, openPage) == 4, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, removePages) == 8, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, dialogHook) == 12, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, savedDialogProc) == 16, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, treeWindow) == 20, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, tabWindow) == 24, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pageDialog) == 28, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, tabChild) == 32, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pageCount) == 36, "");
+PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 
 #define PREFS_TABLE_PROPERTY L"PFsW"
 #define PREFS_PAGE_PROPERTY L"WAPrefsPage"
 
-// Registers a page; returns its index, or -1 (no table to be had, no memory, a
-// tab count below 1 or above 0x7FFF, a null tab array, or a registration from
-// inside the saved-tab question or the teardown). `name` may be null (an empty
-// name); `notify`, `expand` and `creator` may each be 0. `placement`: -1 leaves
-// the page's tree item where the player puts it, an index puts it under that
-// earlier page's item, and -(P * 256) under the item with parameter P (the
+// The routines' contracts. All of them run on the player's user-interface
+// thread only, like the player's calls of the plug-in. "No table" below is the
+// state before this module's first successful AddPrefsPage and after the
+// owner's teardown; the routines that take a page index then do nothing. None
+// of them reports an error beyond the answers listed: they never fault on a bad
+// argument and never touch another module's memory for it.
+//
+// The order at close. When the Preferences dialog closes, its WM_DESTROY reaches
+// every page's notify callback first; only then are its children destroyed, so
+// the shown tab's child dialog gets its own WM_DESTROY after the callbacks (take
+// what the user changed in that WM_DESTROY). The tree's TVN_DELETEITEMW
+// notifications pass to the notify callbacks like its others, also for the
+// items the framework deletes itself when it moves a page's item (a move is a
+// new item and the old one deleted): an item deleted is not always one gone.
+
+// Registers a page; returns its index (0, 1, ... in the process's order of
+// registration, shared by all modules), or -1, with nothing made, for each of:
+// no table to be had (hostWindow is not a window, or has no child window to hold
+// "PFsW"), no memory, a tab count below 1 or above 0x7FFF, a null tab array, or a
+// registration from inside the saved-tab question or the owner's teardown. The
+// one answer covers every cause; each is the caller's own argument or moment,
+// so it can be told apart before the call (IsWindow, the count, where it calls
+// from).
+// When: from the plug-in's initialisation (the player has filled in its main
+// window; before that there is no window, and the answer is -1) or later on the
+// player's thread; with the Preferences dialog open the
+// page's item is placed at once; after the owner's teardown a registration
+// attaches afresh (this module may become the owner of a new table).
+// hostWindow: the player's main window. Only the first registration of a module
+// checks it (the table is then found on it); later ones pass it on unchecked, so
+// a null or foreign window then still answers an index for a page the player
+// never got: always pass the main window the player gave.
+// `name` may be null (an empty name); a longer name than 95 UTF-16 units (190
+// ANSI bytes before player 0x5053) is cut there. Only the low 16 bits of
+// `dialogId` count. `notify`, `expand` and `creator` may each be 0. `placement`:
+// -1 leaves the page's tree item where the player puts it, an index puts it under
+// that earlier page's item, and -(P * 256) under the item with parameter P (the
 // player's own, or another page's: pages get 60, 61, ... in registration order)
 // when it comes before the page's item; the player puts pages last under General
 // Preferences, so only that item's children and earlier pages qualify.
 int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
                          int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
                          TabDialogCreator creator);
-// Opens the player's Preferences dialog at the page; a tab other than -1 (a tab
-// position, hidden entries left out) also becomes the page's current tab.
+// Opens the player's Preferences dialog at the page (or moves an open one to
+// it); a tab other than -1 (a tab position, hidden entries left out) also becomes
+// the page's current tab. No answer. Does nothing for an index that is not a
+// page and with no table (so nothing after the teardown). When: from the
+// plug-in's configuration entry or later on the player's thread, not from inside
+// the saved-tab question or the teardown. A tab other than -1 is not checked
+// against the page's tabs: its low 16 bits are kept as the current tab (and told
+// back at the teardown), and one outside the page's tabs selects no tab; pass -1
+// or a tab the page has.
 void __cdecl OpenPrefsPage(int page, HWND hostWindow, int tab);
-// The teardown, in the owner: removes every module's pages, hands multi-tab
-// pages their current tab, frees every block and withdraws "PFsW". In a user it
-// removes nothing.
+// The teardown, in the owner: destroys the page dialog on screen, gives an open
+// Preferences dialog its own procedure back, removes every module's pages from
+// the player, hands each multi-tab page its current tab (PREFS_SAVED_TAB_TELL),
+// frees every block, withdraws "PFsW" and gives the player's imports back. In a
+// user, and with no table, it removes nothing. When: from the plug-in's quit,
+// always (also when it registered nothing); not from a callback. Calling it
+// again after the teardown does nothing.
 void __cdecl RemovePrefsPages(HWND hostWindow);
 // Stores a copy of `caption` (null: empty) as the caption of entry number `tab`
 // (an index into the TabEntry array, hidden entries counted). Shown only through
-// ShowPrefsTabs.
+// ShowPrefsTabs. Does nothing for an index that is not a page, a tab outside the
+// page's entries, or with no table; with no memory the entry keeps no caption.
+// When: any time after the page's registration, the dialog open or not.
 void __cdecl SetPrefsTabName(int page, int tab, const wchar_t* caption);
 
-enum PrefsTabsMode { PREFS_TABS_INSERT = 0, PREFS_TABS_RELABEL = 1 };
-// Insert mode puts the page's tabs into its tab control; re-label mode gives the
-// tabs on screen the entries' captions. Acts only while that page is shown.
+typedef enum PrefsTabsMode { PREFS_TABS_INSERT = 0, PREFS_TABS_RELABEL = 1 } PrefsTabsMode;
+// Insert mode fills the page's empty tab control with a tab per entry that is
+// not hidden, in entry order: the framework does so itself when the page dialog
+// is created, so a plug-in needs it only after emptying the control while its
+// page is shown (TCM_DELETEALLITEMS, say, to hide or show an entry at once; into
+// a filled control it adds a second set). Re-label mode gives the tabs on screen
+// the entries' current captions, after SetPrefsTabName. Either acts only while
+// that page is shown; otherwise, and for an index that is not a page, it does
+// nothing.
 void __cdecl ShowPrefsTabs(int page, int mode);
 
+// The record of page `page` in the framework this module uses (its own table or
+// the owner's), or null: an index that is not a page, no table (before this
+// module's first registration, after the owner's teardown). What a plug-in may
+// write in it is said at PageRecord; the pointer is good until the teardown.
+// When: any time, from a callback too (the page argument of a notify callback
+// other than the saved-tab question is the index to pass).
+PageRecord* __cdecl PrefsPageRecord(int page);
+// PREFS_LAYOUT_VERSION as the library linked was built with: a plug-in built
+// against a prebuilt library can check that it reads the layouts its header
+// declares. Any time.
+int __cdecl PrefsLayoutVersion(void);
+
+#ifdef __cplusplus
 }  // extern "C"
+#endif

@@ -122,3 +122,74 @@ TEST(Guide, APageModuleMayWriteItsCallbacksPlacementCurrentTabAndHiddenEntries) 
   EXPECT_EQ(0, CallsFor(*m.user.state, page, PREFS_SAVED_TAB));
   EXPECT_EQ(1, CallsFor(*m.user.state, m.UserPage(HIDDEN_FIRST), PREFS_SAVED_TAB));
 }
+
+namespace {
+// What the shown tab's child dialog saw of its own WM_DESTROY: whether the
+// page's notify callback had heard the Preferences dialog's WM_DESTROY by then.
+struct ChildEnd {
+  WNDPROC previous;
+  const UserPluginState* state;
+  int page;
+  bool destroyed;
+  bool dialogDestroyTold;
+};
+ChildEnd childEnd;
+
+LRESULT CALLBACK WatchChildEnd(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) {
+    childEnd.destroyed = true;
+    childEnd.dialogDestroyTold = CallsFor(*childEnd.state, childEnd.page, WM_DESTROY) > 0;
+  }
+  return CallWindowProcW(childEnd.previous, window, message, wParam, lParam);
+}
+
+int TreeDeletions(const UserPluginState& s, int page) {
+  int n = 0;
+  for (int i = 0; i < s.notifyCount; ++i) {
+    const NotifyCall& call = s.notifyCalls[i];
+    n += call.page == page && call.message == WM_NOTIFY && call.notifyCode == UINT(TVN_DELETEITEMW);
+  }
+  return n;
+}
+}  // namespace
+
+// The order the header promises at close: the Preferences dialog's WM_DESTROY
+// reaches the notify callbacks first, the shown tab's child dialog its own after.
+TEST(Guide, AtCloseTheDialogsDestroyReachesTheCallbacksBeforeTheShownTabsOwn) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser());
+  int page = m.UserPage(TWO_TABS);
+  m.user.openPage(page, m.host.mainWindow, -1);
+  ASSERT_NE(nullptr, m.host.pageDialog);
+  HWND child = m.Table()->tabChild;
+  ASSERT_TRUE(IsWindow(child));
+  childEnd = {};
+  childEnd.state = m.user.state;
+  childEnd.page = page;
+  m.user.state->notifyCount = 0;
+  childEnd.previous = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(child, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchChildEnd)));
+  m.host.ClosePrefs();
+  EXPECT_TRUE(childEnd.destroyed);
+  EXPECT_TRUE(childEnd.dialogDestroyTold) << "the callback heard the dialog's WM_DESTROY before the tab's own";
+  m.host.Exit();
+}
+
+// The framework's own move of a page's item deletes the player's item: the
+// notify callbacks hear TVN_DELETEITEMW for it, as the header says.
+TEST(Guide, TheFrameworksOwnMoveOfAnItemReachesTheCallbacksAsADeletion) {
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "placed under Playback" : "left where the player put it");
+    Modules m;
+    ASSERT_TRUE(m.StartUser(false));
+    int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed page", moved ? Under(PLAYBACK) : -1, false);
+    ASSERT_GE(page, 0);
+    m.user.state->notifyCount = 0;
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    int deletions = TreeDeletions(*m.user.state, page);
+    if (moved) EXPECT_GE(deletions, 1);
+    else EXPECT_EQ(0, deletions);
+    m.host.ClosePrefs();
+    m.user.removePages(m.host.mainWindow);
+  }
+}

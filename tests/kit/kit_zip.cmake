@@ -1,15 +1,19 @@
 cmake_minimum_required(VERSION 3.25)
 # The kit's zip as an author gets it: made again it has the same bytes; unpacked
-# into a folder of its own, away from this tree, its example builds with the
-# MinGW toolchain from the kit alone, and the DLL it gives registers its page in
-# the simulated player.
+# into an empty folder, away from this tree, its one command (run.sh) builds the
+# example and the second plug-in from the kit alone and runs both in the kit's
+# own simhost.exe; moved elsewhere with its build folder, the example's own
+# command still builds it; and a plug-in of the author's own, written here into
+# the kit, builds in C without any of the framework's definitions and runs
+# beside the example in the kit's simhost.exe.
 # Run with -DZIP=<kit zip> -DTOP=<its folder> -DSRC=<source tree> -DEPOCH=<seconds>
-# -DZIP_PROGRAM=<zip> -DEMULATOR=wine -DSIMHOST=<simhost.exe> -DWORK=<scratch folder>.
+# -DZIP_PROGRAM=<zip> -DSIMHOST=<simhost.exe the zip was made with> -DEMULATOR=wine
+# -DWORK=<scratch folder>.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/unpacked)
 
 execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${SRC} -DSTAGE=${WORK}/stage -DZIP=${WORK}/again.zip -DTOP=${TOP}
-                        -DEPOCH=${EPOCH} -DZIP_PROGRAM=${ZIP_PROGRAM} -P ${SRC}/cmake/zip_kit.cmake
+                        -DEPOCH=${EPOCH} -DZIP_PROGRAM=${ZIP_PROGRAM} -DSIMHOST=${SIMHOST} -P ${SRC}/cmake/zip_kit.cmake
                 RESULT_VARIABLE result)
 file(SHA256 ${ZIP} first)
 file(SHA256 ${WORK}/again.zip second)
@@ -26,10 +30,56 @@ if(NOT top STREQUAL TOP)
   message(FATAL_ERROR "the kit unpacks into ${top}, not into the one folder ${TOP}")
 endif()
 set(kit ${WORK}/unpacked/${TOP})
-foreach(file src/prefs/prefs.h cmake/prefs_library.cmake docs/framework.md LICENCE examples/hello_prefs/hello.cpp)
+foreach(file src/prefs/prefs.h cmake/prefs_library.cmake docs/framework.md LICENCE examples/hello_prefs/hello.cpp
+             examples/second_page/second_page.c bin/simhost.exe README.md run.sh)
   if(NOT EXISTS ${kit}/${file})
     message(FATAL_ERROR "the kit has no ${file}")
   endif()
+endforeach()
+file(SHA256 ${kit}/bin/simhost.exe shipped)
+file(SHA256 ${SIMHOST} built)
+if(NOT shipped STREQUAL built)
+  message(FATAL_ERROR "the kit's bin/simhost.exe is not the one built")
+endif()
+
+# The README names what the kit needs: the packages, the versions, the -posix compilers.
+file(READ ${kit}/README.md readme)
+foreach(need "g\\+\\+-mingw-w64-i686-posix" "binutils-mingw-w64-i686" "ninja-build" "wine32:i386" "xvfb"
+             "CMake 3\\.25 or later" "Ninja \\(1\\.10 or" "i686-w64-mingw32-gcc-posix" "i686-w64-mingw32-g\\+\\+-posix"
+             "\nbash run.sh\n")
+  if(NOT readme MATCHES "${need}")
+    message(FATAL_ERROR "the kit's README does not name ${need}")
+  endif()
+endforeach()
+
+# The guide's CMake snippet is the example's own, line for line.
+file(READ ${kit}/docs/framework.md guide)
+string(REGEX MATCH "```cmake\n([^`]*)```" found "${guide}")
+set(snippet "${CMAKE_MATCH_1}")
+file(READ ${kit}/examples/hello_prefs/CMakeLists.txt example_lists)
+string(FIND "${example_lists}" "${snippet}" at)
+if(NOT snippet OR at LESS 0)
+  message(FATAL_ERROR "the guide's CMake snippet is not the example's:\n${snippet}")
+endif()
+
+# No file of the kit climbs out of its folder.
+file(GLOB_RECURSE kit_texts RELATIVE ${kit} ${kit}/*.txt ${kit}/*.json ${kit}/*.cmake ${kit}/*.sh)
+foreach(file ${kit_texts})
+  file(READ ${kit}/${file} content)
+  get_filename_component(folder ${file} DIRECTORY)
+  string(REGEX MATCHALL "(/\\.\\.)+" climbs "${content}")
+  foreach(climb ${climbs})
+    string(REGEX MATCHALL "/\\.\\." steps "${climb}")
+    list(LENGTH steps up)
+    set(depth 0)
+    if(folder)
+      string(REGEX MATCHALL "/" slashes "${folder}/")
+      list(LENGTH slashes depth)
+    endif()
+    if(up GREATER depth)
+      message(FATAL_ERROR "${file} names a path out of the kit (${climb})")
+    endif()
+  endforeach()
 endforeach()
 
 # The kit is the framework's alone: none of its files carries the plug-in's own
@@ -47,7 +97,12 @@ string(TOLOWER "${own_name};${own_guid}" own_marks)
 file(GLOB_RECURSE kit_files RELATIVE ${kit} ${kit}/*)
 set(carriers "")
 foreach(file ${kit_files})
-  file(READ ${kit}/${file} content)
+  # The program's texts, read as lines of text; the sources whole.
+  if(file MATCHES "\\.exe$")
+    file(STRINGS ${kit}/${file} content)
+  else()
+    file(READ ${kit}/${file} content)
+  endif()
   string(TOLOWER "${content}" content)
   foreach(mark ${own_marks})
     string(FIND "${content}" "${mark}" at)
@@ -61,18 +116,107 @@ if(carriers)
   message(FATAL_ERROR "the kit carries the plug-in's own identity:\n  ${shown}")
 endif()
 
-# The example's own command, as its guide gives it.
-execute_process(COMMAND ${CMAKE_COMMAND} --workflow --preset default WORKING_DIRECTORY ${kit}/examples/hello_prefs
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+# Each pattern must match after the one before it.
+function(expect_in_order what output)
+  set(rest "${output}")
+  foreach(line ${ARGN})
+    string(REGEX MATCH "${line}" found "${rest}")
+    if(NOT found)
+      message(FATAL_ERROR "${what}: missing, or out of order: ${line}\n--- the output:\n${output}")
+    endif()
+    string(FIND "${rest}" "${found}" at)
+    string(LENGTH "${found}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${rest}" ${at} -1 rest)
+  endforeach()
+endfunction()
+
+# The README's one command, with nothing but the kit: its own display and Wine server.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WINEPREFIX --unset=DISPLAY bash run.sh
+                WORKING_DIRECTORY ${kit} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+string(REPLACE "\r" "" output "${output}")
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "the example did not build from the kit:\n${output}")
+  message(FATAL_ERROR "the kit's run.sh ended with ${result}:\n${output}")
 endif()
-set(dll ${kit}/examples/hello_prefs/build/gen_hello_prefs.dll)
-execute_process(COMMAND ${EMULATOR} ${SIMHOST} --expect-page ${dll} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                ERROR_VARIABLE errors)
-string(FIND "${output}" "the page shows 2 tabs: \"Greeting\" (selected) \"About\"" shown)
-if(NOT result EQUAL 0 OR shown LESS 0)
-  message(FATAL_ERROR "the example built from the kit does not show its page (${result}):\n${output}${errors}")
+set(hello "\"Hello Example\" \\(gen_hello_prefs.dll\\)")
+set(second "\"Second Page\" \\(gen_second_page.dll\\)")
+expect_in_order("the kit's run.sh" "${output}"
+    "the simulated player 5.9 \\(0x5092\\) with gen_hello_prefs.dll gen_second_page.dll"
+    "registered page 0 ${hello}"
+    "page 1 ${second}: notify callback, asked for the tab to start with while registering; it answers 1 \\(asked again by simhost.exe\\)"
+    "registered page 1 ${second}"
+    "the framework's table: published by gen_hello_prefs.dll, 2 pages"
+    "\n +Hello Example\n +Second Page\n"
+    "== the user selects page 0 ${hello} in the tree"
+    "the page shows 2 tabs: \"Greeting\" \\(selected\\) \"About\""
+    "== the user selects page 1 ${second} in the tree"
+    "the page shows 2 tabs: \"First\" \"Second\" \\(selected\\)"
+    # The C plug-in's own page record by call and the layouts' version at run time.
+    "under the tabs: a dialog with these controls: \"Tab 2: layouts 1, tree item 61\""
+    "it starts on tab 1 selected \\(its callback answered 1 to the saved-tab question\\)"
+    "quit gen_second_page.dll, main window gone\n +quit gen_hello_prefs.dll, main window gone\n"
+    "page 1 ${second}: notify callback, told its current tab, 1")
+
+# Moved elsewhere, build folders and all, the example's own command builds it again.
+file(MAKE_DIRECTORY ${WORK}/moved)
+file(RENAME ${kit} ${WORK}/moved/my-kit)
+set(kit ${WORK}/moved/my-kit)
+execute_process(COMMAND ${CMAKE_COMMAND} --workflow --preset default --fresh WORKING_DIRECTORY ${kit}/examples/hello_prefs
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR NOT EXISTS ${kit}/examples/hello_prefs/build/gen_hello_prefs.dll)
+  message(FATAL_ERROR "the example did not build in the moved kit:\n${output}")
 endif()
+
+# The header alone, from C and from C++, with none of the framework's definitions.
+file(WRITE ${WORK}/header_alone.c "#include \"prefs/prefs.h\"\nint main(void) { return PrefsLayoutVersion() == PREFS_LAYOUT_VERSION ? 0 : 1; }\n")
+foreach(compiler "i686-w64-mingw32-gcc-posix;-std=c11;-xc" "i686-w64-mingw32-g++-posix;-std=c++17;-xc++")
+  execute_process(COMMAND ${compiler} -Wall -Wextra -Werror -fsyntax-only -I${kit}/src ${WORK}/header_alone.c
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the header alone does not compile with ${compiler}:\n${output}")
+  endif()
+endforeach()
+
+# An author's plug-in of its own beside the example's, in C, linking the
+# framework's library: its code sees none of the library's definitions, and its
+# callback answers a saved tab the page does not have. The kit's simhost.exe
+# tells that answer and the tab the page shows instead.
+file(MAKE_DIRECTORY ${kit}/examples/odd_tab)
+file(READ ${kit}/examples/second_page/second_page.c source)
+string(REPLACE "static int savedTab = 1;" "static int savedTab = -1;" source "${source}")
+string(REPLACE "L\"Second Page\"" "L\"Odd Tab\"" source "${source}")
+file(WRITE ${kit}/examples/odd_tab/odd_tab.c
+     "#if defined(UNICODE) || defined(_UNICODE) || defined(NOMINMAX) || defined(WIN32_LEAN_AND_MEAN) || defined(_WIN32_WINNT) || defined(_WIN32_IE)\n#error a definition of the framework library reached this plug-in\n#endif\n${source}")
+file(COPY_FILE ${kit}/examples/second_page/second_page.rc ${kit}/examples/odd_tab/odd_tab.rc)
+file(COPY_FILE ${kit}/examples/second_page/second_page.h ${kit}/examples/odd_tab/second_page.h)
+file(WRITE ${kit}/examples/odd_tab/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(odd_tab C CXX RC)
+set(CORVANE_SOURCE_DIR \${CMAKE_CURRENT_SOURCE_DIR}/../..)
+include(\${CORVANE_SOURCE_DIR}/cmake/prefs_library.cmake)
+add_library(gen_odd_tab SHARED odd_tab.c odd_tab.rc)
+target_link_libraries(gen_odd_tab PRIVATE corvane_prefs)
+target_compile_options(gen_odd_tab PRIVATE -Wall -Wextra -Werror)
+target_link_options(gen_odd_tab PRIVATE -static -s)
+set_target_properties(gen_odd_tab PROPERTIES PREFIX \"\" SUFFIX \".dll\")
+")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${kit}/examples/odd_tab -B ${kit}/examples/odd_tab/build -G Ninja
+                        -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=${kit}/cmake/mingw-i686.cmake
+                COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${kit}/examples/odd_tab/build RESULT_VARIABLE result
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "an author's C plug-in did not build from the kit:\n${output}")
+endif()
+execute_process(COMMAND ${EMULATOR} ${kit}/bin/simhost.exe --expect-page ${kit}/examples/hello_prefs/build/gen_hello_prefs.dll
+                        ${kit}/examples/odd_tab/build/gen_odd_tab.dll
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+string(REPLACE "\r" "" output "${output}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the kit's simhost.exe ended with ${result}:\n${output}${errors}")
+endif()
+expect_in_order("an answer of no tab" "${output}"
+    "page 1 \"Odd Tab\" \\(gen_odd_tab.dll\\): notify callback, asked for the tab to start with while registering; it answers -1 \\(asked again by simhost.exe\\)"
+    "== the user selects page 1 \"Odd Tab\""
+    "it starts on (tab 0 selected|no tab selected) \\(its callback answered -1 to the saved-tab question\\)")
 file(REMOVE_RECURSE ${WORK})
-message(STATUS "the kit made again is the same, carries none of the plug-in's identity; its example builds from it alone and shows its page")
+message(STATUS "the kit made again is the same; unpacked alone its run.sh builds both plug-ins and runs them in its simhost.exe; moved, it builds; an author's C plug-in builds from it and runs beside the example")

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # --help, and each way it fails with its exit code and its one-line reason.
 # Run with -DEMULATOR=wine -DSIMHOST=<simhost.exe> -DCORVANE=<gen_corvane.dll>
 # -DEXAMPLE=<gen_hello_prefs.dll> -DUSER=<prefs_user_plugin.dll>
-# -DQUIET=<kit_quiet_plugin.dll> -DWORK=<scratch folder>.
+# -DQUIET=<kit_quiet_plugin.dll> -DCRASH=<kit_crash_plugin.dll> -DWORK=<scratch folder>.
 
 # Runs simhost.exe with the arguments after `code`, which must be its exit code;
 # the output goes to `out`, standard error included.
@@ -53,7 +53,7 @@ expect_in_order("Corvane, then the example" "${output}"
     "sent +main +WM_USER code 1332 arg [0-9]+ \\(add Preferences page\\)"
     "registered page 0 ${corvane_page}"
     "== initialisation of gen_hello_prefs.dll"
-    "page 1 ${example_page}: notify callback, asked for the tab to start with while registering; it starts on tab 0"
+    "page 1 ${example_page}: notify callback, asked for the tab to start with while registering; it answers 0 \\(asked again by simhost.exe\\)"
     "registered page 1 ${example_page}"
     "notify callbacks of pages 0, 1: WM_INITDIALOG of the Preferences dialog"
     "the framework's table: published by gen_corvane.dll, 2 pages"
@@ -66,6 +66,7 @@ expect_in_order("Corvane, then the example" "${output}"
     "== the user selects page 1 ${example_page} in the tree"
     "the page shows 2 tabs: \"Greeting\" \\(selected\\) \"About\""
     "under the tabs: a dialog with these controls: \"Whom to greet:\", \"world\", \"Greet loudly\""
+    "\n  it starts on tab 0 selected \\(its callback answered 0 to the saved-tab question\\)\n"
     "notify callbacks of pages 0, 1: WM_DESTROY of the Preferences dialog"
     "== configuration of gen_corvane.dll"
     "sent +main +WM_USER code 380 arg [0-9]+ \\(open Preferences at page\\)"
@@ -131,8 +132,45 @@ file(WRITE ${WORK}/text.dll "not a module\n")
 run(output 1 ${EXAMPLE} ${WORK}/missing.dll)
 expect_in_order("no such file" "${output}" "simhost.exe: [^\n]*missing.dll: no such file\n")
 expect_absent("no such file" "${output}" "initialisation of")
+# No plug-in named: the usage line alone, as the guide gives it.
 run(output 2)
-expect_in_order("no plug-in named" "${output}" "usage: simhost.exe")
+if(NOT output MATCHES "^usage: simhost.exe \\[--player 5.9\\|5.666\\] \\[--end exit\\|restart\\|end-session\\] \\[--expect-page\\] a.dll \\[b.dll ...\\]\n$")
+  message(FATAL_ERROR "without arguments simhost.exe printed more or other than its usage line:\n${output}")
+endif()
+file(READ ${CMAKE_CURRENT_LIST_DIR}/../../docs/framework.md guide)
+string(FIND "${guide}" "${output}" in_guide)
+if(in_guide LESS 0)
+  message(FATAL_ERROR "the guide does not give the usage line simhost.exe prints:\n${output}")
+endif()
+
+# One file named twice, however spelled, is refused before anything runs; a
+# copy of it under another name is another plug-in.
+get_filename_component(example_dir ${EXAMPLE} DIRECTORY)
+get_filename_component(example_name ${EXAMPLE} NAME)
+string(TOUPPER "${example_name}" example_upper)
+run(output 2 ${EXAMPLE} ${example_dir}/../bin/${example_upper})
+expect_in_order("one file twice" "${output}" "simhost.exe: [^\n]*gen_hello_prefs.dll and [^\n]*GEN_HELLO_PREFS.DLL are the same file; the player loads a file once\n")
+expect_absent("one file twice" "${output}" "initialisation of")
+file(COPY_FILE ${EXAMPLE} ${WORK}/gen_hello_copy.dll)
+run(output 0 ${EXAMPLE} ${WORK}/gen_hello_copy.dll)
+expect_in_order("a copy" "${output}" "registered page 0" "registered page 1")
+
+# A plug-in that crashes: exit code 7 and one line naming it, the step and the fault,
+# after what ran before it; the others were running beside it.
+foreach(crash "null_in_init|its initialisation|an access violation writing 0x00000000"
+              "null_in_config|its configuration|an access violation writing 0x00000000"
+              "overflow_in_config|its configuration|a stack overflow"
+              "null_in_window|its initialisation|an access violation writing 0x00000000"
+              "null_in_quit|the session's end \\(the user exits the player[^\n]*\\)|an access violation writing 0x00000000")
+  string(REPLACE "|" ";" parts "${crash}")
+  list(GET parts 0 name)
+  list(GET parts 1 step)
+  list(GET parts 2 fault)
+  file(COPY_FILE ${CRASH} ${WORK}/${name}.dll)
+  run(output 7 ${EXAMPLE} ${WORK}/${name}.dll)
+  expect_in_order("${name}" "${output}" "registered page 0 ${example_page}"
+      "\nsimhost.exe: ${name}.dll crashed during ${step}: ${fault} at ${name}.dll\\+0x[0-9a-f]+\n$")
+endforeach()
 run(output 2 --player 6.0 ${EXAMPLE})
 expect_in_order("unknown model" "${output}" "simhost.exe: no player model \"6.0\"; there are 5.9\\|5.666")
 run(output 2 --end crash ${EXAMPLE})

@@ -20,6 +20,8 @@ struct Watched {
   PageExpandCallback expand;
   TabDialogCreator creator;
   std::string label;
+  bool asked;      // the saved-tab question was asked at registration
+  int answer;      // what the callback answers it
 };
 const int WATCHED_SLOTS = 64;
 Watched watched[WATCHED_SLOTS];
@@ -215,8 +217,15 @@ void WatchPages(HWND mainWindow) {
               ")";
     int tabCount = int(short(HIWORD(record->tabCountAndItemParam)));
     if (record->notifyCallback && tabCount > 1) {
-      notes.push_back({w.label + ": notify callback, asked for the tab to start with while registering; it starts on tab " +
-                           std::to_string(HIWORD(record->tabAndDialogId)),
+      // The question came before the runner could watch it: asked once more,
+      // with the same arguments, so that the plug-in's own answer is told and
+      // not the 16 bits the framework kept of it.
+      int answer = 0;
+      record->notifyCallback(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_ASK, reinterpret_cast<LPARAM>(&answer), i + 1);
+      w.asked = true;
+      w.answer = answer;
+      notes.push_back({w.label + ": notify callback, asked for the tab to start with while registering; it answers " +
+                           std::to_string(answer) + " (asked again by simhost.exe)",
                        {}});
     }
     // Only what the page names is watched: a missing callback stays missing.
@@ -233,6 +242,14 @@ void WatchPages(HWND mainWindow) {
       record->dialogCreator = creatorThunks[size_t(i)];
     }
   }
+}
+
+std::string StartingTab(int page, HWND tabControl) {
+  if (page < 0 || page >= watchedCount || !watched[page].asked) return std::string();
+  LRESULT shown = IsWindow(tabControl) ? SendMessageW(tabControl, TCM_GETCURSEL, 0, 0) : -1;
+  std::string tab = shown < 0 ? "no tab selected" : "tab " + std::to_string(shown) + " selected";
+  return "it starts on " + tab + " (its callback answered " + std::to_string(watched[page].answer) +
+         " to the saved-tab question)";
 }
 
 std::string PageLabel(int page) {

@@ -23,6 +23,10 @@ TableView ReadTable(HWND mainWindow);
 // Watches the callbacks of every page of the table not watched yet; notes the
 // saved-tab question each new page was asked while registering.
 void WatchPages(HWND mainWindow);
+// For a page asked for its saved tab at registration, shown now in
+// `tabControl`: the tab the page starts on and what its callback answered; ""
+// for a page not asked.
+std::string StartingTab(int page, HWND tabControl);
 // A page's words: its index, name and module, as watched.
 std::string PageLabel(int page);
 // The calls noted since the last time, in words, and forgets them.

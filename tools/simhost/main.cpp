@@ -10,9 +10,14 @@ using namespace runner;
 
 namespace {
 
+void PrintUsageLine(FILE* out) {
+  std::fprintf(out, "usage: simhost.exe [--player %s] [--end %s] [--expect-page] a.dll [b.dll ...]\n",
+               PlayerModelNames().c_str(), EndingNames().c_str());
+}
+
 void PrintUsage(FILE* out) {
+  PrintUsageLine(out);
   std::fprintf(out,
-               "usage: simhost.exe [--player %s] [--end %s] [--expect-page] plug-in.dll [more.dll ...]\n"
                "\n"
                "Loads the plug-ins into one simulated player in the order given, each as the player\n"
                "does (the module, its descriptor, its initialisation); shows the shared Preferences\n"
@@ -33,8 +38,9 @@ void PrintUsage(FILE* out) {
                "Exit codes: 0 done; 1 no such file; 2 a bad command line; 3 not a plug-in (it does not\n"
                "load, or has no winampGetGeneralPurposePlugin export, or a bad descriptor); 4 a\n"
                "plug-in's initialisation refused; 5 no display to create the player's windows on;\n"
-               "6 no page registered, with --expect-page.\n",
-               PlayerModelNames().c_str(), EndingNames().c_str(), PlayerModelNames().c_str(),
+               "6 no page registered, with --expect-page; 7 a plug-in crashed (the plug-in, the step and\n"
+               "the fault on one line). A file named twice, however spelled, is a bad command line.\n",
+               PlayerModelNames().c_str(),
                FindPlayerModel(std::string())->name);
 }
 
@@ -72,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
     }
   }
   if (request.plugins.empty()) {
-    PrintUsage(stderr);
+    PrintUsageLine(stderr);
     return BAD_COMMAND_LINE;
   }
   std::string reason;

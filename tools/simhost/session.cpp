@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "callbacks.h"
+#include "crash.h"
+#include "files.h"
+#include "prefs/prefs.h"
 #include "report.h"
 #include "simhost.h"
 
@@ -78,6 +81,7 @@ struct Session {
     std::string name = FileName(path);
     std::printf("\n#### %s\n", name.c_str());
     host.loadErrors.clear();
+    NoteStep("its loading (the module and its descriptor)", name.c_str());
     sim::Plugin* plugin = host.LoadPlugin(path);
     if (!plugin) {
       std::string why = host.loadErrors.empty() ? "it does not load" : host.loadErrors.front();
@@ -88,6 +92,7 @@ struct Session {
     const char* description = plugin->descriptor->description;
     std::printf("  the player lists it as \"%s\"\n", description ? description : "(no description)");
     // The player frees a module whose init answers failure at once, with no quit.
+    NoteStep("its initialisation", name.c_str());
     int result = plugin->Init();
     host.Pump();
     PrintAll(Title("initialisation of", path).c_str(), host);
@@ -104,6 +109,7 @@ struct Session {
   // The dialog as the player's menu opens it: the tree, then each page in turn.
   void ShowSharedDialog() {
     if (host.prefsPages.empty()) return;
+    NoteStep("the player's Preferences, opened from its menu", "");
     host.OpenPrefs();
     host.Pump();
     PrintAll("the player's Preferences, opened from its menu", host);
@@ -114,18 +120,26 @@ struct Session {
     }
     sim::PrintPrefsTree(host);
     for (size_t i = 0; i < host.prefsPages.size(); ++i) {
+      std::string title = "the user selects " + PageLabel(int(i)) + " in the tree";
+      NoteStep(title.c_str(), "");
       host.ShowPrefsPage(int(i));
       host.Pump();
-      std::string title = "the user selects " + PageLabel(int(i)) + " in the tree";
       PrintAll(title.c_str(), host);
       sim::PrintPrefsPage(host);
+      TableView shown = ReadTable(host.mainWindow);
+      std::string start = shown.table ? StartingTab(int(i), static_cast<const PrefsFramework*>(shown.table)->tabWindow)
+                                      : std::string();
+      if (!start.empty()) std::printf("  %s\n", start.c_str());
     }
+    NoteStep("the closing of the Preferences", "");
     host.ClosePrefs();
     host.Pump();
     PrintAll("the user closes the Preferences", host);
   }
 
   void Configure(sim::Plugin* plugin) {
+    std::string name = FileName(plugin->path);
+    NoteStep("its configuration", name.c_str());
     plugin->Config();
     host.Pump();
     PrintAll(Title("configuration of", plugin->path).c_str(), host);
@@ -135,6 +149,7 @@ struct Session {
     }
     sim::PrintPrefsTree(host);
     sim::PrintPrefsPage(host);
+    NoteStep("the closing of the Preferences it opened", name.c_str());
     host.ClosePrefs();
     host.Pump();
     PrintAll("the user closes the Preferences", host);
@@ -144,6 +159,8 @@ struct Session {
   // told among what the player did, since they come from the quits.
   void End(const Ending& ending) {
     CallsAmongPlayerEvents(true);
+    std::string step = std::string("the session's end (") + ending.title + ")";
+    NoteStep(step.c_str(), "");
     bool ended = ending.name == std::string("exit")      ? host.Exit()
                  : ending.name == std::string("restart") ? host.Restart()
                                                          : host.EndSession();
@@ -185,13 +202,23 @@ std::string PlayerModelNames() {
 }
 
 Outcome RunSession(const SessionRequest& request, std::string* reason) {
-  // A name that is not there is told before anything runs.
+  // A name that is not there, or one file named twice, is told before anything runs.
   for (const std::wstring& path : request.plugins) {
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
       *reason = sim::Narrow(path) + ": no such file";
       return NO_SUCH_FILE;
     }
   }
+  for (size_t i = 0; i < request.plugins.size(); ++i) {
+    for (size_t j = i + 1; j < request.plugins.size(); ++j) {
+      if (SameFile(request.plugins[i], request.plugins[j])) {
+        *reason = sim::Narrow(request.plugins[i]) + " and " + sim::Narrow(request.plugins[j]) +
+                  " are the same file; the player loads a file once";
+        return BAD_COMMAND_LINE;
+      }
+    }
+  }
+  GuardAgainstCrashes();
   sim::HostOptions options;
   options.version = request.model->version;
   sim::Host host(options);

@@ -17,6 +17,7 @@ enum Outcome {
   INIT_REFUSED = 4,
   NO_DISPLAY = 5,
   NO_PAGE = 6,
+  CRASHED = 7,
 };
 
 // A player model the runner plays: its name and the version it answers.
