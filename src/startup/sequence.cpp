@@ -71,7 +71,9 @@ void RunStartupSequence(void) {
     if ((HasOption(OPT_AUTOPLAY) || HasOption(OPT_RESTORE_POSITION)) && length != 0) {
       if (AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) {
         // Started and paused at once; the posted seek and play below follow.
-        AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
+        // The track marker is no position (the player would take it for its
+        // first entry): nothing was captured, so the player's own entry stays.
+        if (s.SavedState.track != NOT_CAPTURED_TRACK) AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
         SendCommand(HostWindow(), CMD_PLAY);
         if (HasOption(OPT_RESTORE_POSITION)) SendCommand(HostWindow(), CMD_PAUSE);
         else ApplyStartPaused();

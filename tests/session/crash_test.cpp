@@ -48,12 +48,14 @@ struct RunPlan {
   Place at = {0, 0};
   Ending ending = Ending::Crash;
   const session::Message* close = &CLOSE;
+  DWORD model = sim::PLAYER_5_666;
 };
 
 // One run: starts from the plan's settings, plays at its place, lets a tick pass
 // when the periodic save runs and half a second more, and ends.
 RunEnd PlayerRunTo(const RunPlan& plan) {
   PlayerRun run;
+  run.host.options.version = plan.model;
   if (plan.settings.empty()) {
     run.Set(L"options", long(plan.options));
     run.Set(L"interval", plan.interval);
@@ -92,8 +94,9 @@ RunEnd PlayerRunTo(const RunPlan& plan) {
 }
 
 RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int reopenAt, Place at,
-                   Ending ending) {
+                   Ending ending, DWORD model = sim::PLAYER_5_666) {
   RunPlan plan;
+  plan.model = model;
   plan.settings = settings;
   plan.options = options;
   plan.interval = interval;
@@ -104,8 +107,10 @@ RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int
 }
 
 // The start after the last run, and where it put the player.
-Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRIES) {
+Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRIES,
+                  DWORD model = sim::PLAYER_5_666) {
   RunPlan plan;
+  plan.model = model;
   plan.settings = settings;
   plan.reopenAt = reopenAt;
   plan.entries = entries;
@@ -127,16 +132,20 @@ std::string Key(const std::string& settings, const char* key) {
 }
 
 // The defaults with the periodic save and no resume: the ticks' markers are all a
-// crash leaves, so the next start plays from its start. Not yet the player's own
-// entry (3): the marker is handed on as a position, which the player clamps to
-// its first entry.
+// crash leaves, so the next start plays the entry the player itself opens (3)
+// from its start. The track marker is no position: handed on, the player would
+// clamp it to its first entry.
 TEST(Crash, WithoutResumeTheTicksLeaveOnlyTheMarkers) {
-  const std::string closed = PlayerRunTo("", DEFAULTS, 1, 0, {1, 61000}, Ending::Close).settings;
-  const std::string crashed = PlayerRunTo(closed, 0, 0, 0, {3, 120000}, Ending::Crash).settings;
-  const Started next = NextStart(crashed, 2);
-  EXPECT_EQ(0, next.entry) << Text(next);
-  EXPECT_EQ(0, next.timeMs) << Text(next);
-  EXPECT_EQ(PLAYING, next.state) << Text(next);
+  for (DWORD model : {sim::PLAYER_5_666, sim::PLAYER_5_9}) {
+    SCOPED_TRACE(sim::PlayerName(model));
+    const std::string closed = PlayerRunTo("", DEFAULTS, 1, 0, {1, 61000}, Ending::Close, model).settings;
+    const std::string crashed = PlayerRunTo(closed, 0, 0, 0, {3, 120000}, Ending::Crash, model).settings;
+    ASSERT_EQ("-2", Key(crashed, "track"));
+    const Started next = NextStart(crashed, 2, ENTRIES, model);
+    EXPECT_EQ(2, next.entry) << Text(next);
+    EXPECT_EQ(0, next.timeMs) << Text(next);
+    EXPECT_EQ(PLAYING, next.state) << Text(next);
+  }
 }
 
 // Without the periodic save the file keeps the previous close: its time, on the
