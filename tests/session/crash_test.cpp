@@ -22,6 +22,7 @@ struct Place {
   int entry;  // playlist index
   int timeMs;
   int state = PLAYING;
+  int entries = 0;  // a list of this length loaded first; 0 keeps the list
 };
 
 // Where a start put the player, once its posted steps were handled.
@@ -69,6 +70,10 @@ RunEnd PlayerRunTo(const RunPlan& plan) {
   RunEnd end;
   end.started = {run.host.player.position, run.host.player.timeMs, run.host.player.state};
 
+  if (plan.at.entries) {
+    run.host.player.playlist.clear();
+    session::FillPlaylist(run.host, plan.at.entries, L".ogg");
+  }
   run.host.player.position = plan.at.entry;
   run.host.player.timeMs = plan.at.timeMs;
   run.host.player.state = plan.at.state;
@@ -129,6 +134,27 @@ std::string Key(const std::string& settings, const char* key) {
   if (at == std::string::npos) return "<missing>";
   at += line.size();
   return settings.substr(at, settings.find("\r\n", at) - at);
+}
+
+// The settings a crash left, with one key's value replaced (or the key taken out
+// with nullptr), as bytes for the next run.
+std::string WithKey(const std::string& settings, const wchar_t* key, const wchar_t* value) {
+  wchar_t folder[MAX_PATH], file[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"cvn", 0, file);
+  HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(out, settings.data(), DWORD(settings.size()), &written, nullptr);
+  CloseHandle(out);
+  WritePrivateProfileStringW(L"Corvane", key, value, file);
+  std::string bytes;
+  HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
+  CloseHandle(in);
+  DeleteFileW(file);
+  return bytes;
 }
 
 // The defaults with the periodic save and no resume: the ticks' markers are all a
@@ -204,7 +230,8 @@ struct LoopCase {
   std::vector<bool> resumed;  // for the start after each crash
 };
 
-const Place A = {3, 120000}, A_SOON = {3, 125000}, B = {1, 45000};
+// A_EARLIER: the entry replayed from its start, a minute short of the place.
+const Place A = {3, 120000}, A_SOON = {3, 125000}, A_EARLIER = {3, 60000}, B = {1, 45000};
 const int OWN_ENTRY = 0;
 
 const LoopCase LOOP_CASES[] = {
@@ -213,6 +240,7 @@ const LoopCase LOOP_CASES[] = {
     {"two places", {A, B}, {true, true}},
     {"one place twice, then another", {A, A, B}, {true, false, true}},
     {"another place, then back", {A, B, A}, {true, true, true}},
+    {"one place, then a minute before it", {A, A_EARLIER}, {true, true}},
 };
 
 TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
@@ -252,6 +280,52 @@ TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
   }
 }
 
+// The guard holds for the place on the list it was set on: the same entry and
+// time of a list of another length is another place.
+TEST(Resume, TheGuardHoldsForTheListItWasSetOn) {
+  const int OTHER_ENTRIES = 10;
+  RunPlan plan;
+  plan.options = DEFAULTS | RESUME;
+  plan.reopenAt = OWN_ENTRY;
+  plan.at = A;
+  plan.settings = PlayerRunTo(plan).settings;
+  const std::string guardOfA = Key(plan.settings, "live_state");
+  // Resumed at A; the user loads a list of ten and crashes at its entry 4 soon after.
+  plan.at = {A.entry, A_SOON.timeMs, PLAYING, OTHER_ENTRIES};
+  const RunEnd end = PlayerRunTo(plan);
+  EXPECT_EQ(A.entry, end.started.entry) << Text(end.started);
+  EXPECT_EQ(A.timeMs, end.started.timeMs) << Text(end.started);
+  // The ticks on the other list ended the guard; a build that kept it (one that
+  // did not compare lengths) leaves it beside the new record.
+  const std::string keptGuard =
+      WithKey(end.settings, L"resumed_from", std::wstring(guardOfA.begin(), guardOfA.end()).c_str());
+  for (const std::string& settings : {end.settings, keptGuard}) {
+    SCOPED_TRACE(&settings == &end.settings ? "the guard ended" : "the guard kept");
+    const Started next = NextStart(settings, OWN_ENTRY, OTHER_ENTRIES);
+    EXPECT_EQ(A.entry, next.entry) << Text(next);
+    EXPECT_EQ(A_SOON.timeMs, next.timeMs) << Text(next);
+  }
+}
+
+// A start that put nothing back (stopped at the crash, with "play only if not
+// stopped") sets no guard: the user's first crash near that place afterwards
+// is resumed.
+TEST(Resume, AStartThatRestoredNothingSetsNoGuard) {
+  RunPlan plan;
+  plan.options = DEFAULTS | RESUME;
+  plan.reopenAt = OWN_ENTRY;
+  plan.at = {A.entry, 0, STOPPED};
+  plan.settings = PlayerRunTo(plan).settings;
+  plan.at = {A.entry, 20000};
+  const RunEnd end = PlayerRunTo(plan);
+  EXPECT_EQ(OWN_ENTRY, end.started.entry) << Text(end.started);
+  EXPECT_EQ(STOPPED, end.started.state) << Text(end.started);
+  EXPECT_EQ("<missing>", Key(end.settings, "resumed_from"));
+  const Started next = NextStart(end.settings, OWN_ENTRY);
+  EXPECT_EQ(A.entry, next.entry) << Text(next);
+  EXPECT_EQ(20000, next.timeMs) << Text(next);
+}
+
 // The end of a run leaves no live record: the start after it is an ordinary one,
 // and the file holds only the keys of before.
 TEST(Resume, EveryEndOfARunClearsTheRecord) {
@@ -271,27 +345,6 @@ TEST(Resume, EveryEndOfARunClearsTheRecord) {
     EXPECT_EQ("<missing>", Key(closed.settings, "resumed_from"));
     EXPECT_EQ(std::to_string(B.timeMs + 500), Key(closed.settings, "time_pos")) << "the close captured as ever";
   }
-}
-
-// The settings a crash left, with one key's value replaced (or the key taken out
-// with nullptr), as bytes for the next run.
-std::string WithKey(const std::string& settings, const wchar_t* key, const wchar_t* value) {
-  wchar_t folder[MAX_PATH], file[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  GetTempFileNameW(folder, L"cvn", 0, file);
-  HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(out, settings.data(), DWORD(settings.size()), &written, nullptr);
-  CloseHandle(out);
-  WritePrivateProfileStringW(L"Corvane", key, value, file);
-  std::string bytes;
-  HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
-  CloseHandle(in);
-  DeleteFileW(file);
-  return bytes;
 }
 
 // A crash in the middle of the record's write leaves its text cut: the start
