@@ -13,7 +13,7 @@ using namespace session;
 namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT;
-const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED;
+const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED, R = OPT_RESTORE_POSITION;
 using namespace sim::play_state;
 const DWORD WAIT_MS = 5000;
 const int ENTRIES = 5;
@@ -208,6 +208,11 @@ const ResumeCase RESUME_CASES[] = {
     {"stopped", Ending::Crash, DEFAULTS | RESUME, {3, 0, STOPPED}, ENTRIES, {2, 0, STOPPED}},
     // The length check: the entry is started and paused at once, nothing seeks.
     {"the playlist changed", Ending::Crash, DEFAULTS | RESUME, {3, 120000}, ENTRIES + 1, {3, 0, PAUSED}},
+    // Without the position restore the record gives the entry alone, and no state.
+    {"stopped, the position not restored", Ending::Crash, (DEFAULTS & ~R) | RESUME, {3, 0, STOPPED}, ENTRIES,
+     {3, 0, PLAYING}},
+    {"playing, the position not restored, the pause restored", Ending::Crash, (DEFAULTS & ~R) | RESUME | RP,
+     {3, 120000}, ENTRIES, {3, 0, PLAYING}},
 };
 
 TEST(Resume, TheStartAfterACrashComesBackToTheLastTick) {
@@ -324,6 +329,37 @@ TEST(Resume, AStartThatRestoredNothingSetsNoGuard) {
   const Started next = NextStart(end.settings, OWN_ENTRY);
   EXPECT_EQ(A.entry, next.entry) << Text(next);
   EXPECT_EQ(20000, next.timeMs) << Text(next);
+}
+
+// A cancelled end of session saves as a close would: stopped, the player's own
+// entry. A crash before the next tick must not bring back the older record of a
+// tick that saw the player playing. (Without "play only if not stopped", which
+// would keep the next start from playing anything.)
+TEST(Resume, ACancelledEndOfSessionOutdatesTheRecord) {
+  std::string crashed;
+  {
+    PlayerRun run;
+    run.Set(L"options", long((DEFAULTS & ~OPT_PLAY_IF_NOT_STOPPED) | RESUME));
+    run.Set(L"interval", 1);
+    session::FillPlaylist(run.host, ENTRIES);
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    run.host.player.position = A.entry;
+    run.host.player.timeMs = A.timeMs;
+    run.host.player.state = PLAYING;
+    const int ticks = run.watch.Ticks();
+    ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, WAIT_MS));
+    ASSERT_NE(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"live_state"));
+    run.host.player.state = STOPPED;
+    run.host.player.timeMs = 0;
+    run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
+    run.Crash();
+    crashed = run.host.ReadFile(run.SettingsFile());
+  }
+  const Started next = NextStart(crashed, 2);
+  EXPECT_EQ(2, next.entry) << Text(next);
+  EXPECT_EQ(0, next.timeMs) << Text(next);
+  EXPECT_EQ(PLAYING, next.state) << Text(next);
 }
 
 // The end of a run leaves no live record: the start after it is an ordinary one,
