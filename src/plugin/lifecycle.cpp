@@ -44,7 +44,7 @@ void LocaliseDescription(void) {
 bool StartAutoplay(void) {
   if (HasOption(OPT_DELAY_AUTOPLAY) && QueueDelayedStart()) return true;
   ReportRunEvent(RUN_START_RAN);
-  RunStartupSequence();
+  SettleResume(RunStartupSequence());
   // Without a message of its own the plug-in cannot post the repeated seek.
   if (HasStartupMessage() && IsCurrentEntryWma()) PostHost(StartupMessage(), STARTUP_REPEAT_SEEK);
   return false;
@@ -52,6 +52,9 @@ bool StartAutoplay(void) {
 }  // namespace
 
 int PluginInit(void) {
+  // Two copies would both hold the volume at 0 and post it back, the later
+  // one the 0 it found, and both would register a page and save the same keys.
+  if (AnotherCopyRuns()) return 1;
   if (HostTooOld()) return 1;
 
   auto manager = reinterpret_cast<ServiceObject*>(AskHost(HC_GET_SERVICE_MANAGER, 0));
@@ -60,6 +63,8 @@ int PluginInit(void) {
   SetServiceManager(manager);
 
   SetPluginInstance(Descriptor()->instance);
+  // Nothing below stops early: from here on this copy runs the player.
+  ClaimPlayer();
   // A player without a language service still runs the plug-in; every localised
   // text is then null.
   StartLanguageSupport();

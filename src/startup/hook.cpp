@@ -6,6 +6,7 @@
 #include "host/requests.h"
 #include "message.h"
 #include "sequence.h"
+#include "state/resume.h"
 #include "state/run.h"
 #include "state/save.h"
 #include "state/settings.h"
@@ -18,7 +19,7 @@ void PostStartupStep(HWND window, WPARAM step) { PostMessageW(window, WM_USER, s
 
 void RunDelayedStart(HWND window) {
   ReportRunEvent(RUN_START_RAN);
-  RunStartupSequence();
+  SettleResume(RunStartupSequence());
   StartSaveTimer();
   if (IsCurrentEntryWma()) PostStartupStep(window, STARTUP_REPEAT_SEEK);
 }

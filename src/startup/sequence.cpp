@@ -37,11 +37,12 @@ bool SavedTimeApplies(int length) {
          !HasOption(OPT_START_OF_LIST) && (!HasOption(OPT_CHECK_LENGTH) || length == s.SavedState.length);
 }
 
-void RunStartupSequence(void) {
+bool RunStartupSequence(void) {
   SettingsRecord& s = Settings();
   int length = int(AskHost(HC_GET_LIST_LENGTH, 0));
   LRESULT savedVolume = AskHost(HC_VOLUME, VOLUME_QUERY);
   bool holdPlay = false;
+  bool savedEntrySet = false;
   AskHost(HC_VOLUME, 0);
 
   if (HasOption(OPT_LOAD_ON_START)) {
@@ -71,7 +72,12 @@ void RunStartupSequence(void) {
     if ((HasOption(OPT_AUTOPLAY) || HasOption(OPT_RESTORE_POSITION)) && length != 0) {
       if (AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) {
         // Started and paused at once; the posted seek and play below follow.
-        AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
+        // The track marker is no position (the player would take it for its
+        // first entry): nothing was captured, so the player's own entry stays.
+        if (s.SavedState.track != NOT_CAPTURED_TRACK) {
+          AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
+          savedEntrySet = !HasOption(OPT_RANDOM_FILE) && !HasOption(OPT_START_OF_LIST);
+        }
         SendCommand(HostWindow(), CMD_PLAY);
         if (HasOption(OPT_RESTORE_POSITION)) SendCommand(HostWindow(), CMD_PAUSE);
         else ApplyStartPaused();
@@ -91,6 +97,7 @@ void RunStartupSequence(void) {
   }
   // Posted last, so the player handles it after the seek and the play.
   PostHost(HC_VOLUME, WPARAM(savedVolume));
+  return savedEntrySet;
 }
 
 bool IsCurrentEntryWma(void) {

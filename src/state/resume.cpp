@@ -11,7 +11,8 @@ namespace {
 // Older versions ignore both keys.
 const wchar_t LIVE_KEY[] = L"live_state";
 // The record the last resume came from, kept until a close or until playback
-// has gone past it: a crash there again is a crash loop.
+// has gone past it: a crash there again is a crash loop. Written only once the
+// start has put the player back there.
 const wchar_t RESUMED_KEY[] = L"resumed_from";
 
 // Play on the entry of a resume for this long and a crash there is no longer
@@ -30,6 +31,9 @@ LiveRecord resumedFrom;
 bool guarding;
 // One of the two keys is in the file, from this run or an earlier one.
 bool keysInFile;
+// The record this start resumes from, until the startup sequence has run.
+LiveRecord resuming;
+bool resumePending;
 
 bool ReadRecordKey(const wchar_t* key, LiveRecord& record, bool& present) {
   wchar_t text[LIVE_RECORD_TEXT_CAPACITY];
@@ -47,16 +51,17 @@ void WriteRecordKey(const wchar_t* key, const LiveRecord& record) {
   keysInFile = true;
 }
 
-// The place a resume started from, on the same entry within the window.
+// The place a resume started from: the same entry of a list of the same
+// length, within the window. An index alone names another entry on another list.
 bool NearResume(const LiveRecord& from, const LiveRecord& now) {
-  return now.track == from.track && now.time_pos >= from.time_pos - LOOP_WINDOW_MS &&
+  return now.track == from.track && now.length == from.length && now.time_pos >= from.time_pos - LOOP_WINDOW_MS &&
          now.time_pos <= from.time_pos + LOOP_WINDOW_MS;
 }
 
-// Playback got safely beyond the place: another entry, or well after it. Playing
-// the entry again from its start towards the place keeps the guard.
+// Playback got safely beyond the place: another entry, another list, or well
+// after it. Playing the entry again from its start towards the place keeps the guard.
 bool PastResume(const LiveRecord& from, const LiveRecord& now) {
-  return now.track != from.track || now.time_pos > from.time_pos + LOOP_WINDOW_MS;
+  return now.track != from.track || now.length != from.length || now.time_pos > from.time_pos + LOOP_WINDOW_MS;
 }
 
 // The state goes to the saved state under the rules of a capture at close.
@@ -87,8 +92,19 @@ void ResumeAfterCrash(void) {
   // record. The guard stays, so the place is not replayed after a further crash there.
   if (guarding && NearResume(resumedFrom, live)) return;
   UseRecord(live);
-  WriteRecordKey(RESUMED_KEY, live);
-  resumedFrom = live;
+  resuming = live;
+  resumePending = true;
+}
+
+void SettleResume(bool restored) {
+  if (!resumePending) return;
+  resumePending = false;
+  // A start that put the player elsewhere (or nowhere) has nothing to guard: a
+  // crash at the record's place later is not this resume's doing. Nor may a
+  // start that comes after the run's end or the section's removal write.
+  if (!restored || !SavingEnabled() || FinalSaveMade()) return;
+  WriteRecordKey(RESUMED_KEY, resuming);
+  resumedFrom = resuming;
   guarding = true;
 }
 

@@ -8,6 +8,9 @@
 // state for the startup sequence, unless it is the place where the run that
 // resumed last crashed again soon after its resume. Uses the record up.
 void ResumeAfterCrash(void);
+// Right after the startup sequence, `restored` when it put the player on the
+// saved entry: only then is the resumed place guarded against a crash loop.
+void SettleResume(bool restored);
 // On a periodic save that wrote the not-captured markers: keeps the live state
 // when it changed since the last one kept.
 void RecordLiveState(void);

@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "base/module.h"
 #include "resume.h"
 #include "save.h"
 #include "settings.h"
@@ -33,6 +34,11 @@ const RunPhase NEXT_PHASE[RUN_PHASE_COUNT][RUN_EVENT_COUNT] = {
     /* removed */       {RUN_REMOVED,       RUN_REMOVED,       RUN_REMOVED_ENDED, RUN_REMOVED,       RUN_REMOVED},
     /* removed, ended */{RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED, RUN_REMOVED_ENDED},
 };
+
+// Fixed for every version and build of the plug-in, and made from nothing of
+// the copy's own (its file name, its path): any two copies find each other. It
+// holds the module of the copy that runs.
+const wchar_t RUNNING_COPY_PROPERTY[] = L"Corvane.RunningCopy";
 
 bool StartPending(void) { return run.phase == RUN_START_PENDING; }
 
@@ -77,7 +83,16 @@ void SessionNotEnding(void) {
 void QuitRun(void) {
   StopSaveTimer();
   ReportRunEvent(RUN_TIMER_ENDED);
+  // At the player's exit the window is gone already, and the claim with it.
+  HWND window = HostWindow();
+  if (IsWindow(window) && GetPropW(window, RUNNING_COPY_PROPERTY) == HANDLE(PluginInstance())) {
+    RemovePropW(window, RUNNING_COPY_PROPERTY);
+  }
 }
+
+bool AnotherCopyRuns(void) { return GetPropW(HostWindow(), RUNNING_COPY_PROPERTY) != nullptr; }
+
+void ClaimPlayer(void) { SetPropW(HostWindow(), RUNNING_COPY_PROPERTY, HANDLE(PluginInstance())); }
 
 void SetOpenOptionsPage(HWND page) { run.optionsPage = page; }
 

@@ -45,8 +45,16 @@ void ClosePath(bool restart);
 // phase stay), unless the final save is made already.
 void SessionNotEnding(void);
 // The player's quit: a tick after it would run unloaded code, whether or not a
-// close came first.
+// close came first. Gives the player back to any copy loaded later.
 void QuitRun(void);
+
+// One copy of the plug-in per player: a user may keep two files of it, or two
+// builds, in the player's folder, and the player loads every one. The first to
+// start claims the player's main window; a later one finds the claim and stands
+// down before it asks the player anything. The claim goes with the first copy's
+// quit, or with the window when the process ends.
+bool AnotherCopyRuns(void);
+void ClaimPlayer(void);
 
 // The options tab page now open, or null; the options dialog sets it.
 void SetOpenOptionsPage(HWND page);

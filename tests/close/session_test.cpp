@@ -182,39 +182,55 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
   }
 }
 
-// A close that the player's quit question vetoes (another plug-in answers 0)
-// leaves the player up after the final save; Windows then asks to end the
-// session and does not: that save must not write again over the final one.
+// A close or a restart that the player's quit question vetoes (another plug-in
+// answers 0) leaves the player up after the final save; Windows then asks to
+// end the session and does not: that save must not write again over the final
+// one, neither a capture nor, restoring only on restart, the markers over the
+// restart's time and entry.
 WNDPROC beneathVeto;
 LRESULT CALLBACK VetoQuit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) return 0;
   return CallWindowProcW(beneathVeto, window, message, wParam, lParam);
 }
 
-TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
-  PlayerRun run;
-  session::FillPlaylist(run.host, 5);
-  WriteEarlierRun(run, A | R | RP | CL);
-  ASSERT_TRUE(run.Start());
-  run.host.Pump();
-  run.host.player.position = 1;
-  run.host.player.timeMs = 95000;
-  run.host.player.state = sim::play_state::PAUSED;
-  beneathVeto = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
-  EXPECT_FALSE(run.host.Exit()) << "vetoed";
-  ASSERT_TRUE(IsWindow(run.host.mainWindow));
-  const std::vector<std::wstring> saved = SavedSection(A | R | RP | CL | WP, 95000, -1, 5);
-  EXPECT_EQ(saved, run.Section());
+struct VetoCase {
+  const char* name;
+  DWORD options;
+  bool restart;
+  int track;  // what the final save wrote
+};
+const VetoCase VETOED[] = {
+    {"close", A | R | RP | CL, false, -1},
+    {"restart; only on restart", A | R | RP | CL | OOR, true, 1},
+};
 
-  run.host.player.timeMs = 12000;
-  run.host.player.state = sim::play_state::PLAYING;
-  run.host.ClearLog();
-  run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
-  EXPECT_TRUE(LogMatches(run.host, {})) << "nothing captured";
-  EXPECT_EQ(saved, run.Section()) << "the final save stays";
-  SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
-  run.End();
+TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
+  for (const VetoCase& c : VETOED) {
+    SCOPED_TRACE(c.name);
+    PlayerRun run;
+    session::FillPlaylist(run.host, 5);
+    WriteEarlierRun(run, c.options);
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    run.host.player.position = 1;
+    run.host.player.timeMs = 95000;
+    run.host.player.state = sim::play_state::PAUSED;
+    beneathVeto = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
+    EXPECT_FALSE(c.restart ? run.host.Restart() : run.host.Exit()) << "vetoed";
+    ASSERT_TRUE(IsWindow(run.host.mainWindow));
+    const std::vector<std::wstring> saved = SavedSection(c.options | WP, 95000, c.track, 5);
+    EXPECT_EQ(saved, run.Section());
+
+    run.host.player.timeMs = 12000;
+    run.host.player.state = sim::play_state::PLAYING;
+    run.host.ClearLog();
+    run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
+    EXPECT_TRUE(LogMatches(run.host, {})) << "nothing captured";
+    EXPECT_EQ(saved, run.Section()) << "the final save stays";
+    SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
+    run.End();
+  }
 }
 
 // A player older than 5.64 has no restart in safe mode: a stray post of its code

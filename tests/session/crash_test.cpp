@@ -13,7 +13,7 @@ using namespace session;
 namespace {
 
 const DWORD DEFAULTS = OPTIONS_DEFAULT;
-const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED;
+const DWORD RESUME = OPT_RESUME_AFTER_CRASH, RP = OPT_RESTORE_PAUSED, R = OPT_RESTORE_POSITION;
 using namespace sim::play_state;
 const DWORD WAIT_MS = 5000;
 const int ENTRIES = 5;
@@ -22,6 +22,7 @@ struct Place {
   int entry;  // playlist index
   int timeMs;
   int state = PLAYING;
+  int entries = 0;  // a list of this length loaded first; 0 keeps the list
 };
 
 // Where a start put the player, once its posted steps were handled.
@@ -48,12 +49,14 @@ struct RunPlan {
   Place at = {0, 0};
   Ending ending = Ending::Crash;
   const session::Message* close = &CLOSE;
+  DWORD model = sim::PLAYER_5_666;
 };
 
 // One run: starts from the plan's settings, plays at its place, lets a tick pass
 // when the periodic save runs and half a second more, and ends.
 RunEnd PlayerRunTo(const RunPlan& plan) {
   PlayerRun run;
+  run.host.options.version = plan.model;
   if (plan.settings.empty()) {
     run.Set(L"options", long(plan.options));
     run.Set(L"interval", plan.interval);
@@ -67,6 +70,10 @@ RunEnd PlayerRunTo(const RunPlan& plan) {
   RunEnd end;
   end.started = {run.host.player.position, run.host.player.timeMs, run.host.player.state};
 
+  if (plan.at.entries) {
+    run.host.player.playlist.clear();
+    session::FillPlaylist(run.host, plan.at.entries, L".ogg");
+  }
   run.host.player.position = plan.at.entry;
   run.host.player.timeMs = plan.at.timeMs;
   run.host.player.state = plan.at.state;
@@ -92,8 +99,9 @@ RunEnd PlayerRunTo(const RunPlan& plan) {
 }
 
 RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int reopenAt, Place at,
-                   Ending ending) {
+                   Ending ending, DWORD model = sim::PLAYER_5_666) {
   RunPlan plan;
+  plan.model = model;
   plan.settings = settings;
   plan.options = options;
   plan.interval = interval;
@@ -104,8 +112,10 @@ RunEnd PlayerRunTo(const std::string& settings, DWORD options, int interval, int
 }
 
 // The start after the last run, and where it put the player.
-Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRIES) {
+Started NextStart(const std::string& settings, int reopenAt, int entries = ENTRIES,
+                  DWORD model = sim::PLAYER_5_666) {
   RunPlan plan;
+  plan.model = model;
   plan.settings = settings;
   plan.reopenAt = reopenAt;
   plan.entries = entries;
@@ -126,17 +136,42 @@ std::string Key(const std::string& settings, const char* key) {
   return settings.substr(at, settings.find("\r\n", at) - at);
 }
 
+// The settings a crash left, with one key's value replaced (or the key taken out
+// with nullptr), as bytes for the next run.
+std::string WithKey(const std::string& settings, const wchar_t* key, const wchar_t* value) {
+  wchar_t folder[MAX_PATH], file[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"cvn", 0, file);
+  HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(out, settings.data(), DWORD(settings.size()), &written, nullptr);
+  CloseHandle(out);
+  WritePrivateProfileStringW(L"Corvane", key, value, file);
+  std::string bytes;
+  HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
+  CloseHandle(in);
+  DeleteFileW(file);
+  return bytes;
+}
+
 // The defaults with the periodic save and no resume: the ticks' markers are all a
-// crash leaves, so the next start plays from its start. Not yet the player's own
-// entry (3): the marker is handed on as a position, which the player clamps to
-// its first entry.
+// crash leaves, so the next start plays the entry the player itself opens (3)
+// from its start. The track marker is no position: handed on, the player would
+// clamp it to its first entry.
 TEST(Crash, WithoutResumeTheTicksLeaveOnlyTheMarkers) {
-  const std::string closed = PlayerRunTo("", DEFAULTS, 1, 0, {1, 61000}, Ending::Close).settings;
-  const std::string crashed = PlayerRunTo(closed, 0, 0, 0, {3, 120000}, Ending::Crash).settings;
-  const Started next = NextStart(crashed, 2);
-  EXPECT_EQ(0, next.entry) << Text(next);
-  EXPECT_EQ(0, next.timeMs) << Text(next);
-  EXPECT_EQ(PLAYING, next.state) << Text(next);
+  for (DWORD model : {sim::PLAYER_5_666, sim::PLAYER_5_9}) {
+    SCOPED_TRACE(sim::PlayerName(model));
+    const std::string closed = PlayerRunTo("", DEFAULTS, 1, 0, {1, 61000}, Ending::Close, model).settings;
+    const std::string crashed = PlayerRunTo(closed, 0, 0, 0, {3, 120000}, Ending::Crash, model).settings;
+    ASSERT_EQ("-2", Key(crashed, "track"));
+    const Started next = NextStart(crashed, 2, ENTRIES, model);
+    EXPECT_EQ(2, next.entry) << Text(next);
+    EXPECT_EQ(0, next.timeMs) << Text(next);
+    EXPECT_EQ(PLAYING, next.state) << Text(next);
+  }
 }
 
 // Without the periodic save the file keeps the previous close: its time, on the
@@ -173,6 +208,11 @@ const ResumeCase RESUME_CASES[] = {
     {"stopped", Ending::Crash, DEFAULTS | RESUME, {3, 0, STOPPED}, ENTRIES, {2, 0, STOPPED}},
     // The length check: the entry is started and paused at once, nothing seeks.
     {"the playlist changed", Ending::Crash, DEFAULTS | RESUME, {3, 120000}, ENTRIES + 1, {3, 0, PAUSED}},
+    // Without the position restore the record gives the entry alone, and no state.
+    {"stopped, the position not restored", Ending::Crash, (DEFAULTS & ~R) | RESUME, {3, 0, STOPPED}, ENTRIES,
+     {3, 0, PLAYING}},
+    {"playing, the position not restored, the pause restored", Ending::Crash, (DEFAULTS & ~R) | RESUME | RP,
+     {3, 120000}, ENTRIES, {3, 0, PLAYING}},
 };
 
 TEST(Resume, TheStartAfterACrashComesBackToTheLastTick) {
@@ -195,7 +235,8 @@ struct LoopCase {
   std::vector<bool> resumed;  // for the start after each crash
 };
 
-const Place A = {3, 120000}, A_SOON = {3, 125000}, B = {1, 45000};
+// A_EARLIER: the entry replayed from its start, a minute short of the place.
+const Place A = {3, 120000}, A_SOON = {3, 125000}, A_EARLIER = {3, 60000}, B = {1, 45000};
 const int OWN_ENTRY = 0;
 
 const LoopCase LOOP_CASES[] = {
@@ -204,6 +245,7 @@ const LoopCase LOOP_CASES[] = {
     {"two places", {A, B}, {true, true}},
     {"one place twice, then another", {A, A, B}, {true, false, true}},
     {"another place, then back", {A, B, A}, {true, true, true}},
+    {"one place, then a minute before it", {A, A_EARLIER}, {true, true}},
 };
 
 TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
@@ -243,6 +285,83 @@ TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
   }
 }
 
+// The guard holds for the place on the list it was set on: the same entry and
+// time of a list of another length is another place.
+TEST(Resume, TheGuardHoldsForTheListItWasSetOn) {
+  const int OTHER_ENTRIES = 10;
+  RunPlan plan;
+  plan.options = DEFAULTS | RESUME;
+  plan.reopenAt = OWN_ENTRY;
+  plan.at = A;
+  plan.settings = PlayerRunTo(plan).settings;
+  const std::string guardOfA = Key(plan.settings, "live_state");
+  // Resumed at A; the user loads a list of ten and crashes at its entry 4 soon after.
+  plan.at = {A.entry, A_SOON.timeMs, PLAYING, OTHER_ENTRIES};
+  const RunEnd end = PlayerRunTo(plan);
+  EXPECT_EQ(A.entry, end.started.entry) << Text(end.started);
+  EXPECT_EQ(A.timeMs, end.started.timeMs) << Text(end.started);
+  // The ticks on the other list ended the guard; a build that kept it (one that
+  // did not compare lengths) leaves it beside the new record.
+  const std::string keptGuard =
+      WithKey(end.settings, L"resumed_from", std::wstring(guardOfA.begin(), guardOfA.end()).c_str());
+  for (const std::string& settings : {end.settings, keptGuard}) {
+    SCOPED_TRACE(&settings == &end.settings ? "the guard ended" : "the guard kept");
+    const Started next = NextStart(settings, OWN_ENTRY, OTHER_ENTRIES);
+    EXPECT_EQ(A.entry, next.entry) << Text(next);
+    EXPECT_EQ(A_SOON.timeMs, next.timeMs) << Text(next);
+  }
+}
+
+// A start that put nothing back (stopped at the crash, with "play only if not
+// stopped") sets no guard: the user's first crash near that place afterwards
+// is resumed.
+TEST(Resume, AStartThatRestoredNothingSetsNoGuard) {
+  RunPlan plan;
+  plan.options = DEFAULTS | RESUME;
+  plan.reopenAt = OWN_ENTRY;
+  plan.at = {A.entry, 0, STOPPED};
+  plan.settings = PlayerRunTo(plan).settings;
+  plan.at = {A.entry, 20000};
+  const RunEnd end = PlayerRunTo(plan);
+  EXPECT_EQ(OWN_ENTRY, end.started.entry) << Text(end.started);
+  EXPECT_EQ(STOPPED, end.started.state) << Text(end.started);
+  EXPECT_EQ("<missing>", Key(end.settings, "resumed_from"));
+  const Started next = NextStart(end.settings, OWN_ENTRY);
+  EXPECT_EQ(A.entry, next.entry) << Text(next);
+  EXPECT_EQ(20000, next.timeMs) << Text(next);
+}
+
+// A cancelled end of session saves as a close would: stopped, the player's own
+// entry. A crash before the next tick must not bring back the older record of a
+// tick that saw the player playing. (Without "play only if not stopped", which
+// would keep the next start from playing anything.)
+TEST(Resume, ACancelledEndOfSessionOutdatesTheRecord) {
+  std::string crashed;
+  {
+    PlayerRun run;
+    run.Set(L"options", long((DEFAULTS & ~OPT_PLAY_IF_NOT_STOPPED) | RESUME));
+    run.Set(L"interval", 1);
+    session::FillPlaylist(run.host, ENTRIES);
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    run.host.player.position = A.entry;
+    run.host.player.timeMs = A.timeMs;
+    run.host.player.state = PLAYING;
+    const int ticks = run.watch.Ticks();
+    ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, WAIT_MS));
+    ASSERT_NE(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"live_state"));
+    run.host.player.state = STOPPED;
+    run.host.player.timeMs = 0;
+    run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
+    run.Crash();
+    crashed = run.host.ReadFile(run.SettingsFile());
+  }
+  const Started next = NextStart(crashed, 2);
+  EXPECT_EQ(2, next.entry) << Text(next);
+  EXPECT_EQ(0, next.timeMs) << Text(next);
+  EXPECT_EQ(PLAYING, next.state) << Text(next);
+}
+
 // The end of a run leaves no live record: the start after it is an ordinary one,
 // and the file holds only the keys of before.
 TEST(Resume, EveryEndOfARunClearsTheRecord) {
@@ -262,27 +381,6 @@ TEST(Resume, EveryEndOfARunClearsTheRecord) {
     EXPECT_EQ("<missing>", Key(closed.settings, "resumed_from"));
     EXPECT_EQ(std::to_string(B.timeMs + 500), Key(closed.settings, "time_pos")) << "the close captured as ever";
   }
-}
-
-// The settings a crash left, with one key's value replaced (or the key taken out
-// with nullptr), as bytes for the next run.
-std::string WithKey(const std::string& settings, const wchar_t* key, const wchar_t* value) {
-  wchar_t folder[MAX_PATH], file[MAX_PATH];
-  GetTempPathW(MAX_PATH, folder);
-  GetTempFileNameW(folder, L"cvn", 0, file);
-  HANDLE out = CreateFileW(file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  WriteFile(out, settings.data(), DWORD(settings.size()), &written, nullptr);
-  CloseHandle(out);
-  WritePrivateProfileStringW(L"Corvane", key, value, file);
-  std::string bytes;
-  HANDLE in = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  char chunk[4096];
-  DWORD got = 0;
-  while (ReadFile(in, chunk, sizeof chunk, &got, nullptr) && got) bytes.append(chunk, got);
-  CloseHandle(in);
-  DeleteFileW(file);
-  return bytes;
 }
 
 // A crash in the middle of the record's write leaves its text cut: the start

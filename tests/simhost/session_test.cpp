@@ -8,6 +8,7 @@
 
 #include "session.h"
 #include "simhost.h"
+#include "user_plugin.h"
 
 using namespace sim;
 
@@ -125,14 +126,13 @@ TEST(SessionEnd, AVetoKeepsThePlayerUp) {
   EXPECT_TRUE(host.Exit());
 }
 
-// Two copies of the plug-in, each hooking the main window on top of the one
-// before: only quits in reverse order of loading give the window its own
-// procedure back.
+// Two plug-ins: the quits come in reverse order of loading. (A second copy of
+// the plug-in itself would stand down at its init.)
 TEST(SessionEnd, QuitsInReverseOrderOfLoading) {
   Host host;
   WatchMainWindow(host);
   ASSERT_TRUE(session::Start(host));
-  Plugin* second = host.LoadPlugin(host.CopyOfPlugin(L"gen_corvane_second.dll"));
+  Plugin* second = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
   ASSERT_NE(nullptr, second);
   ASSERT_EQ(0, second->Init());
   host.Pump();
@@ -140,7 +140,7 @@ TEST(SessionEnd, QuitsInReverseOrderOfLoading) {
   ASSERT_TRUE(host.EndSession());
   EXPECT_EQ((std::vector<std::string>{"asked ok to quit: yes", "session ending", "playback stopped",
                                       "configuration and playlist written",
-                                      "quit gen_corvane_second.dll, main window alive",
+                                      "quit prefs_user_plugin.dll, main window alive",
                                       "quit gen_corvane.dll, main window alive"}),
             host.sessionEvents);
   EXPECT_EQ(reinterpret_cast<WNDPROC>(Watcher), session::ProcOf(host.mainWindow));

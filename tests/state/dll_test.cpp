@@ -123,6 +123,32 @@ TEST(SettingsThroughTheDll, UninstallYesRemovesTheSectionForTheRestOfTheRun) {
   }
 }
 
+// With the resume on, the ticks also keep a live record of the music playing:
+// after the removal, neither a tick that sees it move on nor the quit puts a
+// key back.
+TEST(SettingsThroughTheDll, UninstallYesWithTheResumeOnLeavesNoKeyOfOurs) {
+  DllSession s;
+  const std::string playerOthers = "[Winamp]\r\nvolume=200\r\n";
+  const std::wstring resumeOn = L"options=" + std::to_wstring(555 | OPT_RESUME_AFTER_CRASH);
+  std::wstring keys = RUN_KEYS;
+  keys.replace(keys.find(L"options=555"), 11, resumeOn);
+  s.host.WriteFile(s.host.iniFile, playerOthers + Encode(keys, Encoding::Ansi));
+  s.host.player.position = 2;
+  s.host.player.timeMs = 30000;
+  s.host.player.state = sim::play_state::PLAYING;
+  s.Start();
+  ASSERT_TRUE(s.PumpUntilPlayerSaves(1));
+  ASSERT_NE(L"<missing>", s.host.ReadIni(s.host.iniFile, L"Corvane", L"live_state"));
+
+  s.host.boxAnswer = IDYES;
+  EXPECT_EQ(0, s.host.Uninstall(s.host.mainWindow));
+  s.host.player.timeMs = 60000;
+  ASSERT_TRUE(s.PumpUntilPlayerSaves(s.PlayerSaves() + 2)) << "ticks go on asking the player";
+  EXPECT_TRUE(SectionLines(s.host.iniFile, L"Corvane").empty());
+  s.End();
+  EXPECT_EQ(playerOthers, s.host.ReadFile(s.host.iniFile));
+}
+
 TEST(SettingsThroughTheDll, UninstallNoKeepsSaving) {
   DllSession s;
   s.host.WriteFile(s.host.iniFile, Encode(RUN_KEYS, Encoding::Ansi));
