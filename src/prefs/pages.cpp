@@ -44,6 +44,9 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
                          TabDialogCreator creator) {
   // Checked before anything is made: the arguments may come from another module.
   if (!tabs || tabCount < 1 || tabCount > MAX_TAB_COUNT) return -1;
+  // The page goes to the player through this window: without it the player never
+  // gets the page, and the indices would no longer follow its list of pages.
+  if (!IsWindow(hostWindow)) return -1;
   PrefsFramework* table = AttachPrefsFramework(hostWindow);
   if (!table) return -1;
   if (registrationClosed) return -1;
