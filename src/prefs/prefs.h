@@ -229,7 +229,9 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
                          int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
                          TabDialogCreator creator);
 // Opens the player's Preferences dialog at the page; a tab other than -1 (a tab
-// position, hidden entries left out) also becomes the page's current tab.
+// position, hidden entries left out) also becomes the page's current tab. A tab
+// that is no position on the page (below -1, or past the tabs shown) is refused:
+// the page opens as with -1, on its current tab.
 void __cdecl OpenPrefsPage(int page, HWND hostWindow, int tab);
 // The teardown, in the owner: removes every module's pages, hands multi-tab
 // pages their current tab, frees every block and withdraws "PFsW". In a user it
