@@ -235,7 +235,13 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
 void __cdecl OpenPrefsPage(int page, HWND hostWindow, int tab);
 // The teardown, in the owner: removes every module's pages, hands multi-tab
 // pages their current tab, frees every block and withdraws "PFsW". In a user it
-// removes nothing.
+// removes nothing. Call it from the plug-in's quit, always, and from an init
+// that registered pages and then answers failure, before it answers: the player
+// frees such a plug-in at once and never calls its quit. Pages are registered
+// from inits one plug-in at a time, so an owner's failing init holds only its
+// own pages: its teardown costs no other plug-in anything, and the next plug-in
+// to register publishes a table of its own. A user's pages stay with the owner
+// until the owner's teardown, and the framework keeps that module loaded so long.
 void __cdecl RemovePrefsPages(HWND hostWindow);
 // Stores a copy of `caption` (null: empty) as the caption of entry number `tab`
 // (an index into the TabEntry array, hidden entries counted). Shown only through
