@@ -217,9 +217,10 @@ static_assert(offsetof(PrefsFramework, pages) == 40, "");
 #define PREFS_PAGE_PROPERTY L"WAPrefsPage"
 
 // Registers a page; returns its index, or -1 (a hostWindow that is no window, no
-// table to be had, no memory, a tab count below 1 or above 0x7FFF, a null tab array, or a registration from
-// inside the saved-tab question or the teardown). `name` may be null (an empty
-// name); `notify`, `expand` and `creator` may each be 0. `placement`: -1 leaves
+// table to be had, no memory, a tab count below 1 or above 0x7FFF, a null tab
+// array, or a registration from inside the saved-tab question or the teardown).
+// `name` may be null (an empty name); `notify`, `expand` and `creator` may each
+// be 0. `placement`: -1 leaves
 // the page's tree item where the player puts it, an index puts it under that
 // earlier page's item, and -(P * 256) under the item with parameter P (the
 // player's own, or another page's: pages get 60, 61, ... in registration order)
