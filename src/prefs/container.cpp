@@ -111,7 +111,14 @@ void SelectPrefsTab(int index) {
   PageRecord* page = PageAt(table, index);
   if (!page || !page->tabs || !IsPrefsPageShown(table, index)) return;
   LRESULT selected = SendMessageW(table->tabWindow, TCM_GETCURSEL, 0, 0);
-  SetCurrentTab(page, int(selected));
+  // A tab control left with no tab selected (a current tab it would not take)
+  // shows the first tab's child; that tab is selected and recorded, so that no
+  // -1 is stored and told back to the page's plug-in as 65535.
+  if (selected < 0) {
+    SendMessageW(table->tabWindow, TCM_SETCURSEL, 0, 0);
+    selected = SendMessageW(table->tabWindow, TCM_GETCURSEL, 0, 0);
+  }
+  SetCurrentTab(page, selected < 0 ? 0 : int(selected));
   TCITEMW item = {};
   item.mask = TCIF_PARAM;
   int entryIndex = 0;

@@ -6,13 +6,30 @@
 
 namespace {
 const DWORD WRITABLE = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+// The access bits of a protection; the rest (guard, caching) are modifiers.
+const DWORD ACCESS_BITS = 0xFF;
+
+// The protection that lets the slot be written and takes nothing away: an
+// import table inside a code section may be running code on the same page in
+// another thread, so execute access stays. Zero for memory that cannot be read.
+DWORD WritableCounterpart(DWORD protection) {
+  DWORD modifiers = protection & ~ACCESS_BITS;
+  switch (protection & ACCESS_BITS) {
+    case PAGE_READONLY:
+      return PAGE_READWRITE | modifiers;
+    case PAGE_EXECUTE:
+    case PAGE_EXECUTE_READ:
+      return PAGE_EXECUTE_READWRITE | modifiers;
+    default:
+      return 0;
+  }
+}
 
 // Stores `value` in one import slot with one aligned 32-bit store. An aligned
 // slot lies in one page, so only that page is made writable, and it gets its
 // own protection back: the slots of one table may lie on pages of different
 // protection. Memory already writable (image pages of a writable section are
-// reported copy-on-write) is written as it is; read-only and execute-read
-// memory become read-write for the store. False when the slot stays unwritten.
+// reported copy-on-write) is written as it is. False when the slot stays unwritten.
 bool WriteSlot(DWORD* slot, DWORD value) {
   if (reinterpret_cast<UINT_PTR>(slot) % sizeof *slot) return false;
   MEMORY_BASIC_INFORMATION info;
@@ -21,9 +38,9 @@ bool WriteSlot(DWORD* slot, DWORD value) {
     *slot = value;
     return true;
   }
-  DWORD wanted = (info.Protect & ~DWORD(PAGE_READONLY | PAGE_EXECUTE_READ)) | PAGE_READWRITE;
+  DWORD wanted = WritableCounterpart(info.Protect);
   DWORD restore;
-  if (!VirtualProtect(slot, sizeof *slot, wanted, &restore)) return false;
+  if (!wanted || !VirtualProtect(slot, sizeof *slot, wanted, &restore)) return false;
   *slot = value;
   VirtualProtect(slot, sizeof *slot, restore, &restore);
   return true;

@@ -30,6 +30,16 @@ bool GrowPages(PrefsFramework* table) {
   return true;
 }
 
+// A tab position counts the entries that get a tab.
+bool IsTabPosition(const PageRecord* page, int tab) {
+  if (!page->tabs || tab < 0) return false;
+  int shown = 0;
+  for (int e = 0; e < TabCountOf(page); ++e) {
+    if (!page->tabs[e].hidden) ++shown;
+  }
+  return tab < shown;
+}
+
 void FreeTabNames(PageRecord* page) {
   if (!page->tabs) return;
   for (int e = 0; e < TabCountOf(page); ++e) {
@@ -44,6 +54,9 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
                          TabDialogCreator creator) {
   // Checked before anything is made: the arguments may come from another module.
   if (!tabs || tabCount < 1 || tabCount > MAX_TAB_COUNT) return -1;
+  // The page goes to the player through this window: without it the player never
+  // gets the page, and the indices would no longer follow its list of pages.
+  if (!IsWindow(hostWindow)) return -1;
   PrefsFramework* table = AttachPrefsFramework(hostWindow);
   if (!table) return -1;
   if (registrationClosed) return -1;
@@ -95,17 +108,24 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
 
 void __cdecl OpenPrefsPage(int index, HWND hostWindow, int tab) {
   PrefsFramework* table = CurrentPrefsTable();
-  if (!table || index < 0 || index >= table->pageCount) return;
+  PageRecord* page = PageAt(table, index);
+  if (!page) return;
+  // A tab that is no position on the page is refused, not clamped: the page
+  // opens as with -1, and nothing the caller did not ask for is stored to be
+  // told back to the page's plug-in and saved. Checked before it is handed on,
+  // so that an owner of any build gets only a position or -1.
+  if (tab != -1 && !IsTabPosition(page, tab)) tab = -1;
   if (!OwnsPrefsTable(table)) {
     table->openPage(index, hostWindow, tab);
     return;
   }
-  PageRecord* page = PageAt(table, index);
-  if (!page) return;
   if (tab != -1) SetCurrentTab(page, tab);
   // The player shows the page before this returns, so its tab control is set up.
   SendMessageW(hostWindow, WM_USER, reinterpret_cast<WPARAM>(page), HC_OPEN_PREFS);
-  if (tab != -1 && IsPrefsPageShown(table, index)) {
+  // A page dialog made by the request has made the tab's child already; only a
+  // page that was on screen before needs the tab switched.
+  if (tab != -1 && IsPrefsPageShown(table, index) &&
+      SendMessageW(table->tabWindow, TCM_GETCURSEL, 0, 0) != LRESULT(tab)) {
     SendMessageW(table->tabWindow, TCM_SETCURSEL, WPARAM(tab), 0);
     SelectPrefsTab(index);
   }

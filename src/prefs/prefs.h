@@ -246,9 +246,10 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 
 // Registers a page; returns its index (0, 1, ... in the process's order of
 // registration, shared by all modules), or -1, with nothing made, for each of:
-// no table to be had (hostWindow is not a window, or has no child window to hold
-// "PFsW"), no memory, a tab count below 1 or above 0x7FFF, a null tab array, or a
-// registration from inside the saved-tab question or the owner's teardown. The
+// a hostWindow that is no window (checked at every registration), no table to be
+// had (the window has no child window to hold "PFsW"), no memory, a tab count
+// below 1 or above 0x7FFF, a null tab array, or a registration from inside the
+// saved-tab question or the owner's teardown. The
 // one answer covers every cause; each is the caller's own argument or moment,
 // so it can be told apart before the call (IsWindow, the count, where it calls
 // from).
@@ -257,10 +258,7 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // player's thread; with the Preferences dialog open the
 // page's item is placed at once; after the owner's teardown a registration
 // attaches afresh (this module may become the owner of a new table).
-// hostWindow: the player's main window. Only the first registration of a module
-// checks it (the table is then found on it); later ones pass it on unchecked, so
-// a null or foreign window then still answers an index for a page the player
-// never got: always pass the main window the player gave.
+// hostWindow: the player's main window; always pass the one the player gave.
 // `name` may be null (an empty name); a longer name than 95 UTF-16 units (190
 // ANSI bytes before player 0x5053) is cut there. Only the low 16 bits of
 // `dialogId` count. `notify`, `expand` and `creator` may each be 0. `placement`:
@@ -274,21 +272,26 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
                          TabDialogCreator creator);
 // Opens the player's Preferences dialog at the page (or moves an open one to
 // it); a tab other than -1 (a tab position, hidden entries left out) also becomes
-// the page's current tab. No answer. Does nothing for an index that is not a
-// page and with no table (so nothing after the teardown). When: from the
-// plug-in's configuration entry or later on the player's thread, not from inside
-// the saved-tab question or the teardown. A tab other than -1 is not checked
-// against the page's tabs: its low 16 bits are kept as the current tab (and told
-// back at the teardown), and one outside the page's tabs selects no tab; pass -1
-// or a tab the page has.
+// the page's current tab, its dialog made once. A tab that is no position on the
+// page (below -1, or past the tabs shown) is refused: the page opens as with -1,
+// on its current tab, and nothing is stored. No answer. Does nothing for an index
+// that is not a page and with no table (so nothing after the teardown). When:
+// from the plug-in's configuration entry or later on the player's thread, not
+// from inside the saved-tab question or the teardown.
 void __cdecl OpenPrefsPage(int page, HWND hostWindow, int tab);
 // The teardown, in the owner: destroys the page dialog on screen, gives an open
 // Preferences dialog its own procedure back, removes every module's pages from
 // the player, hands each multi-tab page its current tab (PREFS_SAVED_TAB_TELL),
 // frees every block, withdraws "PFsW" and gives the player's imports back. In a
 // user, and with no table, it removes nothing. When: from the plug-in's quit,
-// always (also when it registered nothing); not from a callback. Calling it
-// again after the teardown does nothing.
+// always (also when it registered nothing), and from an init that registered
+// pages and then answers failure, before it answers: the player frees such a
+// plug-in at once and never calls its quit. Pages are registered from inits one
+// plug-in at a time, so an owner's failing init holds only its own pages: its
+// teardown costs no other plug-in anything, and the next plug-in to register
+// publishes a table of its own. A user's pages stay with the owner until the
+// owner's teardown, and the framework keeps that module loaded so long. Not from
+// a callback. Calling it again after the teardown does nothing.
 void __cdecl RemovePrefsPages(HWND hostWindow);
 // Stores a copy of `caption` (null: empty) as the caption of entry number `tab`
 // (an index into the TabEntry array, hidden entries counted). Shown only through

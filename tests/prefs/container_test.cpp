@@ -2,6 +2,7 @@
 // the selected tab's child dialog over the tab control's display area, hidden
 // entries, re-labelling, and opening a page on a tab.
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -286,4 +287,107 @@ TEST(Container, ATabWhoseEntryIsNotThePagesShowsNothing) {
   EXPECT_EQ(children, m.user.state->childCount) << "no child made for entry 2 of a two-entry page";
   EXPECT_FALSE(IsWindow(first));
   EXPECT_TRUE(m.host.Exit());
+}
+
+namespace {
+// The tab the owner's teardown told the page's callback, or -1.
+LPARAM ToldTab(const UserPluginState* state, int page) {
+  for (int i = 0; i < state->notifyCount; ++i) {
+    const NotifyCall& c = state->notifyCalls[i];
+    if (c.message == PREFS_SAVED_TAB && c.wParam == PREFS_SAVED_TAB_TELL && c.page == page) return c.lParam;
+  }
+  return -1;
+}
+}  // namespace
+
+TEST(Container, OpeningOnATabMakesItsChildOnce) {
+  for (Order order : ORDERS) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    int page = m.UserPage(TWO_TABS);
+    struct Step {
+      const char* name;
+      std::function<void()> before;
+      int tab;
+    } steps[] = {
+        {"the Preferences closed", [] {}, 0},
+        {"the page shown on another tab", [] {}, 1},
+        {"the page shown on that tab", [] {}, 1},
+        {"another page shown", [&] { ASSERT_TRUE(m.host.ShowPrefsPage(m.UserPage(NO_PROC_SECOND))); }, 0},
+        {"the Preferences closed again", [&] { ASSERT_TRUE(m.host.ClosePrefs()); }, 1},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.before();
+      int made = m.user.state->childCount;
+      m.user.openPage(page, m.host.mainWindow, step.tab);
+      ASSERT_NE(nullptr, m.host.pageDialog);
+      EXPECT_EQ(step.tab, Selected(m.Table()->tabWindow));
+      EXPECT_EQ(step.tab, CurrentTab(m.Page(page)));
+      EXPECT_EQ(1, m.user.state->childCount - made);
+      ASSERT_TRUE(IsWindow(m.Table()->tabChild));
+      EXPECT_NE(nullptr, GetDlgItem(m.Table()->tabChild, 211 + step.tab));
+    }
+    m.host.ClosePrefs();
+    m.QuitBoth(order);
+  }
+}
+
+TEST(Container, ATabThatIsNoPositionOnThePageIsRefusedAndNeverStored) {
+  struct Case {
+    const char* name;
+    UserPage kind;
+    int tab;
+  } cases[] = {{"below -1", TWO_TABS, -2},
+               {"the lowest int", TWO_TABS, INT_MIN},
+               {"one past the tabs", TWO_TABS, 2},
+               {"past 16 bits, 1 when cut", TWO_TABS, 0x10001},
+               {"an entry hidden: one tab only", HIDDEN_FIRST, 1}};
+  for (Order order : ORDERS) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(OrderName(order)) + ", " + c.name);
+      Modules m;
+      ASSERT_TRUE(m.Start(order));
+      int page = m.UserPage(c.kind);
+      // Once shown, the page's current tab is one of its positions.
+      m.user.openPage(page, m.host.mainWindow, -1);
+      ASSERT_TRUE(m.host.ClosePrefs());
+      const int current = CurrentTab(m.Page(page));
+      m.host.ClearLog();
+      int made = m.user.state->childCount;
+      m.user.openPage(page, m.host.mainWindow, c.tab);
+      EXPECT_EQ(1, m.host.CountRequests(sim::code::OPEN_PREFS_AT_PAGE)) << "the page still opens";
+      ASSERT_NE(nullptr, m.host.pageDialog);
+      EXPECT_EQ(m.Page(page), m.host.pagesShown.back().creationParameter);
+      EXPECT_EQ(current, Selected(m.Table()->tabWindow)) << "on the tab it had";
+      EXPECT_EQ(current, CurrentTab(m.Page(page)));
+      EXPECT_EQ(1, m.user.state->childCount - made);
+      m.host.ClosePrefs();
+      m.user.state->notifyCount = 0;
+      m.QuitBoth(order);
+      EXPECT_EQ(current, ToldTab(m.user.state, page));
+    }
+  }
+}
+
+TEST(Container, ACurrentTabTheTabControlRefusesIsReplacedByTheTabShown) {
+  for (Order order : ORDERS) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    int page = m.UserPage(TWO_TABS);
+    // The page's plug-in may write its current tab itself.
+    m.Page(page)->tabAndDialogId = DWORD(MAKELONG(LOWORD(m.Page(page)->tabAndDialogId), 0xFFFE));
+    m.user.openPage(page, m.host.mainWindow, -1);
+    ASSERT_NE(nullptr, m.host.pageDialog);
+    EXPECT_EQ(0, Selected(m.Table()->tabWindow));
+    EXPECT_EQ(0, CurrentTab(m.Page(page)));
+    ASSERT_TRUE(IsWindow(m.Table()->tabChild));
+    EXPECT_NE(nullptr, GetDlgItem(m.Table()->tabChild, 211));
+    m.host.ClosePrefs();
+    m.user.state->notifyCount = 0;
+    m.QuitBoth(order);
+    EXPECT_EQ(0, ToldTab(m.user.state, page));
+  }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modules.h"
+#include "slots.h"
 
 using namespace prefs_test;
 
@@ -60,4 +61,62 @@ TEST(FailedInit, TheTableReachesOnlyLoadedCode) {
   }
 }
 
+}  // namespace
+
+namespace {
+// What the framework asks of a plug-in whose init fails after registering: it
+// withdraws its pages first. No other plug-in then loses anything: Corvane's
+// page works and its tab is saved at the end of the session.
+TEST(FailedInit, AnInitThatWithdrawsItsPagesCostsNoOtherPlugInAnything) {
+  int run = 0;
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    ++run;
+    Modules m;
+    WritePrivateProfileStringW(L"Corvane", L"wa_cur_page", L"1", m.host.iniFile.c_str());
+    const std::wstring userPath = CopyInto(m.host, sim::BesideProgram(USER_PLUGIN_FILE),
+                                           L"gen_withdrawing_user" + std::to_wstring(run) + L".dll");
+    ASSERT_FALSE(userPath.empty());
+    auto startFailingUser = [&] {
+      if (!m.StartUser(false, userPath)) return false;
+      m.user.state->failInit = FAIL_INIT_WITHDRAWN;
+      return m.user.plugin->Init() == 1;
+    };
+    if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
+    ASSERT_TRUE(startFailingUser());
+    if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+
+    PrefsFramework* table = m.Table();
+    ASSERT_NE(nullptr, table);
+    PageRecord* corvanePage = m.Page(0);
+    ASSERT_NE(nullptr, corvanePage);
+    EXPECT_EQ(1, CurrentTab(corvanePage)) << "Corvane's saved tab was read";
+    if (order == Order::UserFirst) {
+      // The failing owner tore its table down: Corvane runs a table of its own,
+      // the player has Corvane's page alone, and nothing reaches the freed module.
+      EXPECT_EQ(nullptr, GetModuleHandleW(userPath.c_str())) << "the player's FreeLibrary unloaded it";
+      EXPECT_EQ(m.host.module, ModuleOf(reinterpret_cast<void*>(table->addPage)));
+      EXPECT_EQ(USER_PAGE_KINDS, m.host.CountRequests(sim::code::REMOVE_PAGE));
+      ASSERT_EQ(1u, m.host.prefsPages.size());
+      EXPECT_EQ(m.host.module, ModuleOf(*ProgramImportSlot("user32.dll", "CreateDialogParamW")));
+    } else {
+      // A user's pages stay with the owner, which still reaches its loaded code.
+      EXPECT_NE(nullptr, GetModuleHandleW(userPath.c_str()));
+      EXPECT_EQ(1 + USER_PAGE_KINDS, int(m.host.prefsPages.size()));
+    }
+
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    for (int i = 0; i < int(m.host.prefsPages.size()); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_TRUE(m.host.ShowPrefsPage(i));
+    }
+    ASSERT_TRUE(m.host.ShowPrefsPage(m.host.FindPrefsPage(corvanePage)));
+    HWND tabs = FindWindowExW(m.host.pageDialog, nullptr, WC_TABCONTROLW, nullptr);
+    EXPECT_EQ(1, int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0))) << "Corvane's page opens on its saved tab";
+    ASSERT_TRUE(m.host.ClosePrefs());
+    corvanePage->tabAndDialogId = (0u << 16) | LOWORD(corvanePage->tabAndDialogId);
+    EXPECT_TRUE(m.host.Exit());
+    EXPECT_EQ(L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page")) << "told at the teardown";
+  }
+}
 }  // namespace

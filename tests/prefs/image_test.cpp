@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "crafted_image.h"
 #include "slots.h"
@@ -203,5 +204,84 @@ TEST(ImagePatch, HeadersEndingPastTheFirstPageAreNotRead) {
     EXPECT_EQ(nullptr, hooks.rows[0].previous);
     EXPECT_EQ(nullptr, hooks.rows[1].previous);
     VirtualProtect(image.base + 0x1000, IMAGE_SIZE - 0x1000, PAGE_READWRITE, &old);
+  }
+}
+
+namespace {
+typedef BOOL(WINAPI* VirtualProtectRoutine)(LPVOID, SIZE_T, DWORD, PDWORD);
+
+// What the patcher asked of VirtualProtect, and the protection the slot's page
+// had once the request was granted: what any thread saw during the store.
+struct ProtectRequest {
+  const void* address;
+  DWORD asked;
+  DWORD granted;
+};
+std::vector<ProtectRequest> protectRequests;
+ImportHookRow protectRows[2] = {{"VirtualProtect", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+
+BOOL WINAPI RecordingVirtualProtect(LPVOID address, SIZE_T bytes, DWORD protection, PDWORD old) {
+  BOOL done = reinterpret_cast<VirtualProtectRoutine>(protectRows[0].previous)(address, bytes, protection, old);
+  protectRequests.push_back({address, protection, done ? prefs_test::ProtectionOf(address) : 0});
+  return done;
+}
+
+// The patcher's own calls of VirtualProtect (it is linked into this program)
+// pass through the recorder while one lives: the program's import of it is
+// patched with the patcher itself.
+class ProtectRecorder {
+ public:
+  ProtectRecorder() {
+    protectRows[0].replacement = reinterpret_cast<void*>(RecordingVirtualProtect);
+    protectRows[0].previous = nullptr;
+    PatchImports(&table_, GetModuleHandleW(nullptr));
+    protectRequests.clear();
+  }
+  ~ProtectRecorder() { UnpatchImports(&table_, GetModuleHandleW(nullptr)); }
+  bool Recording() const { return protectRows[0].previous != nullptr; }
+
+ private:
+  ImportHookTable table_ = {"KERNEL32.dll", protectRows, 0};
+};
+}  // namespace
+
+TEST(ImagePatch, ASlotOnAProtectedPageIsWrittenWithItsAccessKept) {
+  struct Case {
+    const char* name;
+    DWORD page, duringStore;
+  } cases[] = {{"execute-read: the code on the page stays runnable", PAGE_EXECUTE_READ, PAGE_EXECUTE_READWRITE},
+               {"read-only", PAGE_READONLY, PAGE_READWRITE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    DWORD old;
+    ASSERT_TRUE(VirtualProtect(image.base + SLOTS_AT, 0x1000, c.page, &old));
+    Hooks hooks;
+    {
+      ProtectRecorder recorder;
+      ASSERT_TRUE(recorder.Recording());
+      ASSERT_TRUE(PatchImports(&hooks.table, image.base));
+      // Two slots: each store opens the page and closes it again.
+      ASSERT_EQ(4u, protectRequests.size());
+      for (size_t r = 0; r < protectRequests.size(); r += 2) {
+        EXPECT_EQ(image.base + SLOTS_AT, static_cast<const BYTE*>(protectRequests[r].address) - 4 * (r / 2));
+        EXPECT_EQ(c.duringStore, protectRequests[r].asked);
+        EXPECT_EQ(c.duringStore, protectRequests[r].granted);
+        EXPECT_EQ(c.page, protectRequests[r + 1].asked) << "the page's own protection back";
+      }
+      EXPECT_EQ(Address(&replacementW), image.Get(SLOTS_AT));
+      EXPECT_EQ(Address(&replacementA), image.Get(SLOTS_AT + 4));
+      EXPECT_EQ(c.page, prefs_test::ProtectionOf(image.base + SLOTS_AT));
+
+      protectRequests.clear();
+      ASSERT_TRUE(UnpatchImports(&hooks.table, image.base));
+      ASSERT_EQ(4u, protectRequests.size());
+      EXPECT_EQ(c.duringStore, protectRequests[0].granted);
+      EXPECT_EQ(c.page, protectRequests[3].asked);
+    }
+    EXPECT_EQ(ORIGINAL_W, image.Get(SLOTS_AT));
+    EXPECT_EQ(ORIGINAL_A, image.Get(SLOTS_AT + 4));
+    EXPECT_EQ(c.page, prefs_test::ProtectionOf(image.base + SLOTS_AT));
+    VirtualProtect(image.base, IMAGE_SIZE, PAGE_READWRITE, &old);
   }
 }

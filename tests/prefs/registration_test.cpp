@@ -201,3 +201,30 @@ TEST(Registration, APageRegisteredWhileAskedForItsSavedTabLosesNoPage) {
     m.QuitBoth(Order::CorvaneFirst);
   }
 }
+
+TEST(Registration, APageForNoPlayerWindowIsRefusedAndTheIndicesStayThePlayers) {
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    const int pages = m.Table()->pageCount;
+    ASSERT_EQ(pages, int(m.host.prefsPages.size()));
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(gone);
+    struct Case {
+      const char* name;
+      HWND window;
+    } cases[] = {{"a null window", nullptr}, {"a window destroyed", gone}, {"no window at all", HWND(0x7FFF0)}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(-1, m.user.addPage(c.window, 210, L"Refused", 2, false));
+      EXPECT_EQ(pages, m.Table()->pageCount);
+    }
+    // The next page's index is its place in the player's list.
+    int index = m.user.addPage(m.host.mainWindow, 210, L"Accepted", 2, false);
+    EXPECT_EQ(pages, index);
+    ASSERT_EQ(size_t(pages + 1), m.host.prefsPages.size());
+    EXPECT_EQ(m.Page(index), m.host.prefsPages.back().record);
+    m.QuitBoth(order);
+  }
+}

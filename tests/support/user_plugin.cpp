@@ -86,6 +86,7 @@ int Init(void) {
     state.pageIndex[n] = index;
     for (int tab = 0; tab < pages[n].count; ++tab) SetPrefsTabName(index, tab, captions[n][tab]);
   }
+  if (state.failInit == FAIL_INIT_WITHDRAWN) RemovePrefsPages(descriptor.hostWindow);
   return state.failInit ? 1 : 0;
 }
 void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], descriptor.hostWindow, -1); }

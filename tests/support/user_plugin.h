@@ -31,6 +31,8 @@ struct ChildSeen {
   int templateId;  // read back from the dialog's marker control
 };
 
+const int FAIL_INIT_WITHDRAWN = 2;
+
 struct UserPluginState {
   int pageIndex[USER_PAGE_KINDS];  // what AddPrefsPage returned
   int savedTabAnswer;              // what the notify callback answers when asked for a saved tab
@@ -41,7 +43,8 @@ struct UserPluginState {
   int expandAnswer;          // what the expand callback of placed pages answers
   int expandCalls[16];       // the page index of each expand question
   int expandCount;
-  int failInit;              // non-zero: its init registers its pages, then answers failure
+  int failInit;              // non-zero: its init registers its pages, then answers failure; FAIL_INIT_WITHDRAWN:
+                             // it calls RemovePrefsPages first, as the framework asks of such an init
   int addWhenAsked;          // non-zero: the next saved-tab question registers another page
   int addedWhenAsked;        // what that registration returned
 };
