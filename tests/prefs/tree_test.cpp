@@ -15,6 +15,8 @@ const LPARAM PLAYLIST = 23;          // a player item before the pages (under Ge
 const LPARAM GENERAL = 0;            // "General Preferences", the tree's first root item,
                                      // where the player puts a page whose place word is 0
 const LPARAM LOCALIZATION = 25;      // its last child of the player's own
+const LPARAM TITLES = 21;            // another of its children
+const LPARAM MEDIA_LIBRARY = 6, SKINS = 40, PLUG_INS = 30, GENERAL_PURPOSE = 35;  // after the pages
 const int FIRST_PARAMETER = 60;
 
 int Under(LPARAM parameter) { return -int(parameter * 256); }
@@ -136,69 +138,135 @@ TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
   }
 }
 
+// The player lists the pages last under "General Preferences", so most of its
+// own items come after them: a parent is found anywhere in the tree.
 TEST(Tree, PlacementsUnderThePlayersItemsAndTheirLimits) {
+  const int OWN = 1, NEXT_PAGE = 2, LATER_PAGE_ITEM = 3;  // placements worked out once the index is known
   struct Case {
     const char* name;
     int placement;
-    LPARAM parent;  // GENERAL: stays where the player put it
+    LPARAM parent;  // GENERAL: stays where the player put it; -3: under the later page
   } cases[] = {
       {"under an item with children", Under(PLAYLIST), PLAYLIST},
       {"the low 8 bits play no part", Under(PLAYLIST) - 7, PLAYLIST},
+      {"under Plug-ins, after the pages", Under(PLUG_INS), PLUG_INS},
+      {"under one of Plug-ins' children", Under(GENERAL_PURPOSE), GENERAL_PURPOSE},
+      {"under Skins", Under(SKINS), SKINS},
+      {"under the media library's item", Under(MEDIA_LIBRARY), MEDIA_LIBRARY},
+      {"under a later page's item", LATER_PAGE_ITEM, -3},
       {"never under the first root item", -2, GENERAL},
-      {"never under an item that comes later", Under(FIRST_PARAMETER + 1), GENERAL},
-      {"never under its own item", 0, GENERAL},
-      {"never under a later page", 1, GENERAL},
+      {"never under a parameter no item has", Under(255), GENERAL},
+      {"never under its own item", OWN, GENERAL},
+      {"never under a later page", NEXT_PAGE, GENERAL},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Modules m;
-    ASSERT_TRUE(m.StartUser(false));
-    int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", c.placement, false);
-    m.user.addPlacedPage(m.host.mainWindow, L"Later", -1, false);
-    ASSERT_NE(nullptr, m.host.OpenPrefs());
-    EXPECT_EQ(c.parent, ParentOf(m.host, FIRST_PARAMETER + page));
-    // Moved, it would come after the later page.
-    if (c.parent == GENERAL) {
-      EXPECT_LT(PositionOf(m.host, FIRST_PARAMETER + page), PositionOf(m.host, FIRST_PARAMETER + 1));
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(OrderName(order)) + ": " + c.name);
+      Modules m;
+      ASSERT_TRUE(m.Start(order));
+      const int index = m.Table()->pageCount;
+      const LPARAM later = FIRST_PARAMETER + index + 1;
+      int placement = c.placement == OWN         ? index
+                      : c.placement == NEXT_PAGE ? index + 1
+                      : c.placement == LATER_PAGE_ITEM ? Under(later)
+                                                   : c.placement;
+      int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", placement, false);
+      ASSERT_EQ(index, page);
+      m.user.addPlacedPage(m.host.mainWindow, L"Later", -1, false);
+      ASSERT_NE(nullptr, m.host.OpenPrefs());
+      const LPARAM parameter = FIRST_PARAMETER + page;
+      const LPARAM parent = c.parent == -3 ? later : c.parent;
+      EXPECT_EQ(parent, ParentOf(m.host, parameter));
+      if (c.parent == GENERAL) {
+        EXPECT_LT(PositionOf(m.host, parameter), PositionOf(m.host, later)) << "where the player put it";
+      } else {
+        // The last child of its parent: the next item in display order is none of the parent's.
+        std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+        int at = PositionOf(m.host, parameter);
+        ASSERT_LE(0, at);
+        if (size_t(at + 1) < items.size()) EXPECT_GE(items[size_t(at)].depth, items[size_t(at + 1)].depth);
+      }
+      EXPECT_EQ(m.host.TreeItemOfParameter(parameter), m.Page(page)->treeItem);
+      EXPECT_EQ(parameter, LOWORD(m.Page(page)->tabCountAndItemParam));
+      m.host.ClosePrefs();
+      m.QuitBoth(order);
     }
-    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + page), m.Page(page)->treeItem);
-    m.host.ClosePrefs();
-    m.user.removePages(m.host.mainWindow);
   }
 }
 
-TEST(Tree, ItemsAreTakenByTextAndParameterAlone) {
-  Modules m;
-  ASSERT_TRUE(m.StartUser(false));
-  // A name with two trailing spaces matches its item and loses one when moved.
-  int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLAYLIST), false);
-  // The player's "Skins" (parameter 40) is never taken for a page named so.
-  int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLAYLIST), false);
-  // "Exact " is not "Exact".
-  int exactSpace = m.user.addPlacedPage(m.host.mainWindow, L"Exact ", -1, false);
-  int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLAYLIST), false);
-  // Two items of one text are both the first page's; the last one met wins.
-  int same = m.user.addPlacedPage(m.host.mainWindow, L"Same", -1, false);
-  int sameAgain = m.user.addPlacedPage(m.host.mainWindow, L"same", -1, false);
-  ASSERT_NE(nullptr, m.host.OpenPrefs());
-  HWND tree = m.host.PrefsTree();
+// Pages placed by parameter under pages that move in the same walk: each ends
+// under its parent's new item, with a live item of its own.
+TEST(Tree, APageGoesUnderTheNewItemOfAPageMovedInTheSameWalk) {
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    const int base = m.Table()->pageCount;
+    const LPARAM first = FIRST_PARAMETER + base, second = first + 1, third = first + 2, fourth = first + 3;
+    // The second goes under the first, which moves before it.
+    ASSERT_EQ(base, m.user.addPlacedPage(m.host.mainWindow, L"Moved first", Under(PLAYLIST), false));
+    m.user.addPlacedPage(m.host.mainWindow, L"Under the moved", Under(first), false);
+    // The third goes under the fourth, which moves after it, taking it along.
+    m.user.addPlacedPage(m.host.mainWindow, L"Under one moved later", Under(fourth), false);
+    m.user.addPlacedPage(m.host.mainWindow, L"Moved later", Under(TITLES), false);
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, first));
+    EXPECT_EQ(first, ParentOf(m.host, second));
+    EXPECT_EQ(TITLES, ParentOf(m.host, fourth));
+    EXPECT_EQ(fourth, ParentOf(m.host, third));
+    std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const LPARAM parameter = first + i;
+      EXPECT_EQ(1, int(std::count_if(items.begin(), items.end(),
+                                     [&](const sim::PrefsTreeItem& it) { return it.parameter == parameter; })));
+      EXPECT_EQ(m.host.TreeItemOfParameter(parameter), m.Page(base + i)->treeItem) << "a live item";
+    }
+    m.host.ClosePrefs();
+    m.QuitBoth(order);
+  }
+}
 
-  wchar_t text[96] = {};
-  ReadItem(tree, m.Page(spaced)->treeItem, text);
-  EXPECT_STREQ(L"Spaced ", text);
-  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + spaced));
+// A page's item is the one of the parameter the player wrote into its record;
+// a player that writes none leaves the framework the items' texts.
+TEST(Tree, ItemsAreTakenByTheirParameterOrByTextAndParameterAlone) {
+  for (bool ids : {true, false}) {
+    SCOPED_TRACE(ids ? "the player writes the records' ids" : "the player writes no ids");
+    Modules m;
+    m.host.options.misbehave.prefsWritesNoIds = !ids;
+    ASSERT_TRUE(m.StartUser(false));
+    // A name with two trailing spaces matches its item and loses one when moved.
+    int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLAYLIST), false);
+    // The player's "Skins" (parameter 40) is never taken for a page named so.
+    int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLAYLIST), false);
+    // "Exact " is not "Exact".
+    int exactSpace = m.user.addPlacedPage(m.host.mainWindow, L"Exact ", -1, false);
+    int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLAYLIST), false);
+    // Two items of one text: by name both are the first page's, and the last one met wins.
+    int same = m.user.addPlacedPage(m.host.mainWindow, L"Same", -1, false);
+    int sameAgain = m.user.addPlacedPage(m.host.mainWindow, L"same", -1, false);
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    HWND tree = m.host.PrefsTree();
 
-  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + skins));
-  EXPECT_EQ(-1, ParentOf(m.host, 40)) << "the player's item stays";
-  EXPECT_EQ(FIRST_PARAMETER + skins, LOWORD(m.Page(skins)->tabCountAndItemParam));
+    wchar_t text[96] = {};
+    ReadItem(tree, m.Page(spaced)->treeItem, text);
+    EXPECT_STREQ(L"Spaced ", text);
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + spaced));
 
-  EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
-  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + exact));
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + skins));
+    EXPECT_EQ(-1, ParentOf(m.host, SKINS)) << "the player's item stays";
+    EXPECT_EQ(FIRST_PARAMETER + skins, LOWORD(m.Page(skins)->tabCountAndItemParam));
 
-  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameAgain), m.Page(same)->treeItem);
-  EXPECT_EQ(FIRST_PARAMETER + sameAgain, LOWORD(m.Page(same)->tabCountAndItemParam));
-  m.host.ClosePrefs();
-  m.user.removePages(m.host.mainWindow);
+    EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + exact));
+
+    const int sameItemOf = ids ? same : sameAgain;
+    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameItemOf), m.Page(same)->treeItem);
+    EXPECT_EQ(FIRST_PARAMETER + sameItemOf, LOWORD(m.Page(same)->tabCountAndItemParam));
+    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameAgain), m.Page(sameAgain)->treeItem);
+    m.host.ClosePrefs();
+    m.user.removePages(m.host.mainWindow);
+  }
 }
 
 TEST(Tree, APageRegisteredWhileTheDialogIsOpenIsPlacedAtOnce) {
