@@ -422,3 +422,95 @@ TEST(Tree, TheOwnersTeardownGivesAnOpenDialogItsProcedureBack) {
   EXPECT_TRUE(m.host.ClosePrefs());
   EXPECT_EQ(0, m.user.state->notifyCount);
 }
+
+namespace {
+// Another copy of the user plug-in, under a name of its own: its own module
+// with its own copy of the framework, its pages named as the original's.
+struct UserCopy {
+  sim::Plugin* plugin = nullptr;
+  UserAddPlacedPageRoutine addPlacedPage = nullptr;
+  UserRemovePagesRoutine removePages = nullptr;
+};
+
+UserCopy LoadRenamedCopy(sim::Host& host) {
+  UserCopy copy;
+  const std::wstring path = host.iniDirectory + L"\\gen_renamed_user.dll";
+  if (!CopyFileW(sim::BesideProgram(USER_PLUGIN_FILE).c_str(), path.c_str(), FALSE)) return copy;
+  copy.plugin = host.LoadPlugin(path);
+  if (!copy.plugin) return copy;
+  HMODULE m = copy.plugin->module;
+  copy.addPlacedPage = reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(m, USER_ADD_PLACED_PAGE_EXPORT));
+  copy.removePages = reinterpret_cast<UserRemovePagesRoutine>(GetProcAddress(m, USER_REMOVE_PAGES_EXPORT));
+  return copy;
+}
+}  // namespace
+
+// An author's plug-in and a renamed copy of it, each with a main page and a
+// sub-page under it: the names are the same, the player's ids tell them apart.
+TEST(Tree, PagesOfTheSameNamesInTwoPlugInsEachGoUnderTheirOwnMainPage) {
+  for (bool copyFirst : {false, true}) {
+    SCOPED_TRACE(copyFirst ? "the copy registers first" : "the original registers first");
+    Modules m;
+    ASSERT_TRUE(m.StartUser(false));
+    UserCopy copy = LoadRenamedCopy(m.host);
+    ASSERT_NE(nullptr, copy.addPlacedPage);
+    ASSERT_NE(m.user.plugin->module, copy.plugin->module);
+    UserAddPlacedPageRoutine add[2] = {m.user.addPlacedPage, copy.addPlacedPage};
+    if (copyFirst) std::swap(add[0], add[1]);
+    int main[2], sub[2];
+    for (int k = 0; k < 2; ++k) {
+      main[k] = add[k](m.host.mainWindow, L"Main page", -1, false);
+      sub[k] = add[k](m.host.mainWindow, L"Sub-page", main[k], false);
+    }
+    ASSERT_EQ(4, m.Table()->pageCount) << "one table for both";
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(FIRST_PARAMETER + main[k], ParentOf(m.host, FIRST_PARAMETER + sub[k]));
+      EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + main[k]), m.Page(main[k])->treeItem);
+      EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sub[k]), m.Page(sub[k])->treeItem);
+    }
+    m.host.ClosePrefs();
+    // The owner's teardown first: the other then holds no page in a live table.
+    UserRemovePagesRoutine remove[2] = {m.user.removePages, copy.removePages};
+    if (copyFirst) std::swap(remove[0], remove[1]);
+    remove[0](m.host.mainWindow);
+    remove[1](m.host.mainWindow);
+  }
+}
+
+// Three pages of one name, the third registered while the dialog is open and
+// placed under the first: each page's item is in the tree once, and every item
+// a record holds is live; with the player's ids each is the page's own.
+TEST(Tree, ThreePagesOfOneNameKeepLiveItemsOfTheirOwn) {
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    for (bool ids : {true, false}) {
+      SCOPED_TRACE(std::string(OrderName(order)) + (ids ? ", ids written" : ", no ids"));
+      Modules m;
+      m.host.options.misbehave.prefsWritesNoIds = !ids;
+      ASSERT_TRUE(m.Start(order));
+      int first = m.user.addPlacedPage(m.host.mainWindow, L"Triplet", -1, false);
+      int second = m.user.addPlacedPage(m.host.mainWindow, L"Triplet", first, false);
+      ASSERT_NE(nullptr, m.host.OpenPrefs());
+      int third = m.user.addPlacedPage(m.host.mainWindow, L"Triplet", first, false);
+      ASSERT_EQ(second + 1, third);
+      std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+      EXPECT_EQ(3, int(std::count_if(items.begin(), items.end(),
+                                     [](const sim::PrefsTreeItem& i) { return i.text == L"Triplet"; })));
+      for (int page : {first, second, third}) {
+        SCOPED_TRACE(page);
+        HTREEITEM held = m.Page(page)->treeItem;
+        auto live = std::find_if(items.begin(), items.end(), [&](const sim::PrefsTreeItem& i) { return i.item == held; });
+        ASSERT_NE(items.end(), live) << "the record's item is an item of the tree";
+        EXPECT_EQ(L"Triplet", live->text);
+        if (ids) EXPECT_EQ(FIRST_PARAMETER + page, live->parameter);
+      }
+      if (ids) {
+        EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + second));
+        EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + third));
+      }
+      m.host.ClosePrefs();
+      m.QuitBoth(order);
+    }
+  }
+}
