@@ -1,9 +1,15 @@
 // What the framework adds to opening the player's Preferences dialog: the
 // dialog opened and closed with and without the plug-ins' framework in front, for
 // trees of about 50, 500 and 5,000 items and 1 and 10 pages, in alternating
-// rounds of one run. The walk reads every item once and looks its text up among
-// the pages' names, so its cost should grow with the items and hardly with the
-// pages: the last two columns show the cost added per item and per item x page.
+// rounds of one run. The pages stand last under "General Preferences", before
+// the player's other items; the rows "10*" place one of them under "Plug-ins",
+// after the 5,000 skins, so that the walk has to read the whole tree.
+//
+// The second table is the floor of such a whole reading: the tree messages a
+// walk of every item sends, timed side by side on the player's own tree with
+// nothing in front of it. Under Wine every message that names an item first
+// looks the item up in a list of all items, from the first one inserted, so its
+// cost grows with the tree and with how late the item was inserted.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -17,6 +23,7 @@ using namespace sim;
 namespace {
 
 const int ROUNDS = 9;
+const int PLUG_INS = 30;
 
 double Now() {
   LARGE_INTEGER frequency, counter;
@@ -25,25 +32,38 @@ double Now() {
   return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
+struct Setup {
+  int fillerItems;
+  int pages;             // 0: no framework; 1: the real plug-in's page alone
+  bool oneUnderPlugIns;  // the last page goes under "Plug-ins"
+};
+
+bool Prepare(Host& host, const Setup& setup) {
+  host.prefsFillerItems = setup.fillerItems;
+  if (setup.pages == 0) return true;
+  // The real plug-in's page, and the others from the user plug-in.
+  if (!host.Load(PluginPath()) || host.Init() != 0) return false;
+  if (setup.pages == 1) return true;
+  Plugin* user = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
+  auto add = user ? reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(user->module, USER_ADD_PLACED_PAGE_EXPORT))
+                  : nullptr;
+  if (!add) return false;
+  for (int n = 1; n < setup.pages; ++n) {
+    bool last = n == setup.pages - 1;
+    int placement = last && setup.oneUnderPlugIns ? -PLUG_INS * 256 : -1;
+    add(host.mainWindow, (L"Page " + std::to_wstring(n)).c_str(), placement, false);
+  }
+  return true;
+}
+
 // Milliseconds per opening of the Preferences dialog (created, its tree filled
 // and walked, shown and closed), over `openings` openings.
-double OpenPrefs(int fillerItems, int pages, int openings) {
+double OpenPrefs(const Setup& setup, int openings) {
   // No message boxes here: the simulator's watch for them would tax every message.
   HostOptions options;
   options.answerMessageBoxes = false;
   Host host(options);
-  host.prefsFillerItems = fillerItems;
-  if (pages > 0) {
-    // The real plug-in's page, and the others from the user plug-in.
-    if (!host.Load(PluginPath()) || host.Init() != 0) return -1;
-    if (pages > 1) {
-      Plugin* user = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
-      auto add = user ? reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(user->module, USER_ADD_PLACED_PAGE_EXPORT))
-                      : nullptr;
-      if (!add) return -1;
-      for (int n = 1; n < pages; ++n) add(host.mainWindow, (L"Page " + std::to_wstring(n)).c_str(), -1, false);
-    }
-  }
+  if (!Prepare(host, setup)) return -1;
   host.Pump();
   double start = Now();
   for (int i = 0; i < openings; ++i) {
@@ -59,32 +79,123 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+HTREEITEM Next(HWND tree, HTREEITEM item, UINT relation) {
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+// Ways of reading every item of the tree in pre-order.
+enum Reading {
+  NEXT_ONLY,       // TVGN_CHILD and TVGN_NEXT of every item: the handles alone, no parameter read
+  ONE_READ,        // one TVM_GETITEMW per item for its parameter and children, no text
+  ONE_READ_TEXT,   // the same with its text
+  OLD_WALK,        // the walk before: text, TVGN_CHILD of every item, TVGN_NEXT, TVGN_PARENT going up
+};
+const char* const READING_NAME[] = {"handles alone (child, next of every item)", "one read, next, child of parents: the walk",
+                                    "the same, each read with its text", "the walk before (text, child of every item)"};
+
+// Returns the number of items read.
+int ReadTree(HWND tree, Reading how) {
+  wchar_t text[96];
+  HTREEITEM ancestors[64];
+  int depth = 0, count = 0;
+  HTREEITEM item = Next(tree, nullptr, TVGN_ROOT);
+  while (item) {
+    ++count;
+    bool hasChildren = true;
+    if (how != NEXT_ONLY) {
+      TVITEMW read = {};
+      read.mask = TVIF_PARAM | (how == OLD_WALK ? TVIF_STATE : TVIF_CHILDREN);
+      read.hItem = item;
+      if (how == ONE_READ_TEXT || how == OLD_WALK) {
+        read.mask |= TVIF_TEXT;
+        read.pszText = text;
+        read.cchTextMax = 96;
+      }
+      SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+      if (how != OLD_WALK) hasChildren = read.cChildren != 0;
+    }
+    // Without a read nothing tells whether an item has children: asked of every item.
+    HTREEITEM child = hasChildren ? Next(tree, item, TVGN_CHILD) : nullptr;
+    if (child && depth < 64) {
+      ancestors[depth++] = item;
+      item = child;
+      continue;
+    }
+    item = Next(tree, item, TVGN_NEXT);
+    while (!item && depth > 0) {
+      HTREEITEM up = ancestors[--depth];
+      if (how == OLD_WALK) Next(tree, up, TVGN_PARENT);
+      item = Next(tree, up, TVGN_NEXT);
+    }
+  }
+  return count;
+}
+
+// Milliseconds per reading of the whole tree of the player's open dialog.
+void TimeReadings(int fillerItems, double openingWithout) {
+  HostOptions options;
+  options.answerMessageBoxes = false;
+  Host host(options);
+  host.prefsFillerItems = fillerItems;
+  host.OpenPrefs();
+  HWND tree = host.PrefsTree();
+  int items = ReadTree(tree, ONE_READ);
+  const int repeats = fillerItems > 1000 ? 10 : 100;
+  for (int how = NEXT_ONLY; how <= OLD_WALK; ++how) {
+    std::vector<double> times;
+    for (int r = 0; r < ROUNDS; ++r) {
+      double start = Now();
+      for (int i = 0; i < repeats; ++i) ReadTree(tree, Reading(how));
+      times.push_back((Now() - start) / repeats);
+    }
+    double ms = Median(times);
+    std::printf("%7d  %-46s %9.3f ms %9.0f ns %9.2f\n", items, READING_NAME[how], ms, ms * 1e6 / items,
+                1.0 + ms / openingWithout);
+  }
+  host.ClosePrefs();
+  host.Exit();
+}
 
 }  // namespace
 
 int wmain() {
   const int ITEMS[] = {42, 492, 4992};  // with the player's own eight items: 50, 500, 5,000
-  const int PAGES[] = {1, 10};
+  struct Row {
+    int pages;
+    bool oneUnderPlugIns;
+  } rows[] = {{1, false}, {10, false}, {10, true}};
   setvbuf(stdout, nullptr, _IONBF, 0);
-  std::printf("Opening the Preferences dialog, median of %d alternating rounds (ms per opening)\n\n", ROUNDS);
-  std::printf("%7s %6s %12s %12s %7s %16s %20s\n", "items", "pages", "without", "with", "ratio", "added per item",
-              "added per item*page");
-  for (int filler : ITEMS) {
-    for (int pages : PAGES) {
-      int items = filler + 8 + pages;
+  std::printf("Opening the Preferences dialog, %d alternating rounds (ms per opening)\n\n", ROUNDS);
+  std::printf("%7s %6s %12s %12s %7s %12s %16s\n", "items", "pages", "without", "with", "ratio", "ratio (best)",
+              "added per item");
+  double withoutAt[3] = {};
+  for (int s = 0; s < 3; ++s) {
+    int filler = ITEMS[s];
+    for (const Row& row : rows) {
+      int items = filler + 8 + row.pages;
       int openings = filler > 1000 ? 6 : filler > 100 ? 40 : 200;
       std::vector<double> without, with;
+      Setup bare = {filler, 0, false}, framed = {filler, row.pages, row.oneUnderPlugIns};
       // Which goes first alternates, so that a drift of the machine falls on both.
       for (int r = 0; r < ROUNDS; ++r) {
-        if (r % 2) with.push_back(OpenPrefs(filler, pages, openings));
-        without.push_back(OpenPrefs(filler, 0, openings));
-        if (!(r % 2)) with.push_back(OpenPrefs(filler, pages, openings));
+        if (r % 2) with.push_back(OpenPrefs(framed, openings));
+        without.push_back(OpenPrefs(bare, openings));
+        if (!(r % 2)) with.push_back(OpenPrefs(framed, openings));
       }
       double a = Median(without), b = Median(with);
+      withoutAt[s] = a;
       double perItemNs = (b - a) * 1e6 / double(items);
-      std::printf("%7d %6d %12.3f %12.3f %7.2f %13.0f ns %17.0f ns\n", items, pages, a, b, b / a, perItemNs,
-                  perItemNs / pages);
+      std::printf("%7d %5d%s %12.3f %12.3f %7.2f %12.2f %13.0f ns\n", items, row.pages,
+                  row.oneUnderPlugIns ? "*" : " ", a, b, b / a, Least(with) / Least(without), perItemNs);
     }
   }
+  std::printf("\n* one page under \"Plug-ins\": the whole tree is read.\n");
+  std::printf("\nThe floor of a whole reading: each item's messages alone, on the player's tree (median ms per "
+              "reading)\n\n");
+  std::printf("%7s  %-46s %12s %12s %9s\n", "items", "reading", "per reading", "per item", "ratio");
+  for (int s = 0; s < 3; ++s) TimeReadings(ITEMS[s], withoutAt[s]);
+  std::printf("\nratio: the opening without the framework plus one such reading, over the opening without it.\n");
   return 0;
 }
