@@ -142,6 +142,7 @@ struct Walk {
   int named;
   int unsettled;     // pages whose item, or whose parent, is still sought
   MetList pageItems, parents;
+  HTREEITEM selected, selectedMoved;  // the tree's selection as a move began, and its new item
 };
 
 void TakeName(const PageRecord* page, DWORD version, wchar_t (&text)[PAGE_NAME_CAPACITY_W]) {
@@ -332,6 +333,7 @@ bool FindItems(Walk& walk, bool byId, bool byName) {
 // An item moved gets a new handle, and so does everything under it: whatever
 // the walk holds of the old one follows.
 void NoteMoved(Walk& walk, HTREEITEM old, HTREEITEM moved) {
+  if (old == walk.selected) walk.selectedMoved = moved;
   for (MetList* list : {&walk.pageItems, &walk.parents}) {
     for (int i = 0; i < list->count; ++i) {
       if (list->entries[i].item == old) list->entries[i].item = moved;
@@ -418,7 +420,8 @@ HTREEITEM MoveItem(Walk& walk, int index, PageRecord* page, HTREEITEM item, HTRE
   wchar_t text[ITEM_TEXT_CAPACITY];
   ItemRead read = {};
   if (!ReadItem(tree, item, text, &read)) return item;
-  HTREEITEM selected = NextItem(tree, nullptr, TVGN_CARET);
+  walk.selected = NextItem(tree, nullptr, TVGN_CARET);
+  walk.selectedMoved = nullptr;
   TVITEMW button = {};
   button.mask = TVIF_CHILDREN;
   button.hItem = parent;
@@ -434,7 +437,11 @@ HTREEITEM MoveItem(Walk& walk, int index, PageRecord* page, HTREEITEM item, HTRE
   page->treeItem = moved;
   bool open = expand ? expand(index) != 0 : true;
   ExpandItem(tree, parent, open);
-  if (selected == item) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(moved));
+  // The selection follows its item, the moved one or one under it.
+  if (walk.selectedMoved) {
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(walk.selectedMoved));
+  }
+  walk.selected = walk.selectedMoved = nullptr;
   return moved;
 }
 

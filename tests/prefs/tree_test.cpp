@@ -209,7 +209,11 @@ TEST(Tree, APageGoesUnderTheNewItemOfAPageMovedInTheSameWalk) {
     // The third goes under the fourth, which moves after it, taking it along.
     m.user.addPlacedPage(m.host.mainWindow, L"Under one moved later", Under(fourth), false);
     m.user.addPlacedPage(m.host.mainWindow, L"Moved later", Under(TITLES), false);
+    // The player reopens on the third: the selection follows its item through both moves.
+    m.host.prefsSelectWhileFilling = third;
     ASSERT_NE(nullptr, m.host.OpenPrefs());
+    EXPECT_EQ(m.host.TreeItemOfParameter(third), TreeView_GetSelection(m.host.PrefsTree()));
+    EXPECT_EQ(third, m.host.shownParameter);
     EXPECT_EQ(PLAYLIST, ParentOf(m.host, first));
     EXPECT_EQ(first, ParentOf(m.host, second));
     EXPECT_EQ(TITLES, ParentOf(m.host, fourth));
