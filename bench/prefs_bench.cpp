@@ -48,7 +48,8 @@ bool Prepare(Host& host, const Setup& setup) {
   if (!host.Load(PluginPath()) || host.Init() != 0) return false;
   if (setup.pages == 1) return true;
   Plugin* user = host.LoadPlugin(BesideProgram(USER_PLUGIN_FILE));
-  auto add = user ? reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(user->module, USER_ADD_PLACED_PAGE_EXPORT))
+  auto add = user ? reinterpret_cast<UserAddPlacedPageRoutine>(
+                        GetProcAddress(user->module, USER_ADD_PLACED_PAGE_EXPORT))
                   : nullptr;
   if (!add) return false;
   for (int n = 1; n < setup.pages; ++n) {
@@ -70,8 +71,9 @@ enum Reading {
   ONE_READ_TEXT,   // the same with its text
   OLD_WALK,        // the walk before: text, TVGN_CHILD of every item, TVGN_NEXT, TVGN_PARENT going up
 };
-const char* const READING_NAME[] = {"handles alone (child, next of every item)", "one read, next, child of parents: the walk",
-                                    "the same, each read with its text", "the walk before (text, child of every item)"};
+const char* const READING_NAME[] = {"handles alone (child, next of every item)",
+                                    "one read, next, child of parents: the walk", "the same, each read with its text",
+                                    "the walk before (text, child of every item)"};
 
 // Returns the number of items read.
 int ReadTree(HWND tree, Reading how) {

@@ -187,7 +187,8 @@ bool IndexPages(Walk& walk) {
   walk.sought = static_cast<PageSought*>(PrefsAlloc(sizeof(PageSought) * n));
   walk.ids = static_cast<ByParameter*>(PrefsAlloc(sizeof(ByParameter) * n));
   walk.wanted = static_cast<ByParameter*>(PrefsAlloc(sizeof(ByParameter) * n));
-  walk.claimed = static_cast<LPARAM*>(PrefsAlloc(sizeof(LPARAM) * size_t(walk.table->pageCount > 0 ? walk.table->pageCount : 1)));
+  const int pageCount = walk.table->pageCount > 0 ? walk.table->pageCount : 1;
+  walk.claimed = static_cast<LPARAM*>(PrefsAlloc(sizeof(LPARAM) * size_t(pageCount)));
   if (!walk.sought || !walk.ids || !walk.wanted || !walk.claimed) return false;
   for (int i = 0; i < walk.table->pageCount; ++i) {
     const PageRecord* page = PageAt(walk.table, i);

@@ -504,7 +504,8 @@ TEST(Tree, ThreePagesOfOneNameKeepLiveItemsOfTheirOwn) {
       for (int page : {first, second, third}) {
         SCOPED_TRACE(page);
         HTREEITEM held = m.Page(page)->treeItem;
-        auto live = std::find_if(items.begin(), items.end(), [&](const sim::PrefsTreeItem& i) { return i.item == held; });
+        auto live =
+            std::find_if(items.begin(), items.end(), [&](const sim::PrefsTreeItem& i) { return i.item == held; });
         ASSERT_NE(items.end(), live) << "the record's item is an item of the tree";
         EXPECT_EQ(L"Triplet", live->text);
         if (ids) EXPECT_EQ(FIRST_PARAMETER + page, live->parameter);
