@@ -50,6 +50,8 @@ struct Misbehaviour {
 
   // The parameter of a registered page the player leaves out of its tree; -1 none.
   LPARAM prefsLeaveOut = -1;
+  // The player writes no record's id word as it builds its tree.
+  bool prefsWritesNoIds = false;
   // Code REMOVE_PAGE deletes only the page's tree item: its page dialog, when
   // shown, stays.
   bool prefsRemoveKeepsPage = false;

@@ -192,7 +192,7 @@ int NextParameter(const Host& host) {
 // The page's item; at a building of the tree, then the items of the pages
 // placed under it, in registration order.
 HTREEITEM InsertPage(Host& host, HWND tree, PrefsPage& page, HTREEITEM parent, bool building) {
-  Words(page.record).id = page.parameter;
+  if (!host.options.misbehave.prefsWritesNoIds) Words(page.record).id = page.parameter;
   bool leftOut = page.parameter == host.options.misbehave.prefsLeaveOut;
   page.item = leftOut ? nullptr : Insert(tree, parent, NameOf(page), page.parameter);
   if (!page.item || !building) return page.item;

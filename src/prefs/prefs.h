@@ -166,7 +166,7 @@ typedef struct PageRecord {
   TabEntry* tabs;            // the page's plug-in owns the array
   DWORD tabCountAndItemParam;  // high: number of entries; low: the tree item's parameter, 0 until found
   int placement;             // -1 stay; >= 0 under that earlier page; < -1 under the item (another page's too)
-                             // whose parameter is (-placement) >> 8, met before the page's own and not the first root
+                             // whose parameter is (-placement) >> 8, anywhere but the first root (see AddPrefsPage)
   HTREEITEM treeItem;        // the page's tree item as last found
   PageNotifyCallback notifyCallback;  // or 0
   PageExpandCallback expandCallback;  // or 0
@@ -265,8 +265,10 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // -1 leaves the page's tree item where the player puts it, an index puts it under
 // that earlier page's item, and -(P * 256) under the item with parameter P (the
 // player's own, or another page's: pages get 60, 61, ... in registration order)
-// when it comes before the page's item; the player puts pages last under General
-// Preferences, so only that item's children and earlier pages qualify.
+// anywhere in the tree but its first root item: the last such item before the
+// page's own, else the first after it. A page's item is the one of the parameter
+// the player wrote into the record's id word, or, where the tree holds none of
+// it, the one of the page's name.
 int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
                          int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
                          TabDialogCreator creator);

@@ -1,10 +1,15 @@
-// The walk of the Preferences tree: each page's item found by its name and
-// moved where its placement asks.
+// The walk of the Preferences tree: each page's item found and moved where its
+// placement asks.
 //
-// One pass reads every item once and looks each plug-in item's text up among
-// the pages' names, so the walk costs the same per item however many pages are
-// registered; a second pass moves the items found, page by page in index order,
-// so that a page placed under an earlier page finds that page's item in place.
+// A page's item is the one whose parameter the player wrote into the record's
+// id word when it built the tree; a record without one that is in the tree
+// falls back to its name. The first pass reads the tree in pre-order, one
+// message per item and one more for each item that has children, and stops as
+// soon as everything sought is found; the second pass moves the items found,
+// page by page in index order.
+//
+// Every message that names an item costs a look-up that grows with the tree,
+// so the walk sends no more of them than it needs.
 #include <algorithm>
 #include <iterator>
 
@@ -27,6 +32,8 @@ int itemTreeCount;
 
 const int ITEM_TEXT_CAPACITY = 96;
 const LPARAM FIRST_PAGE_PARAMETER = 60;
+// The player's id word of a page record, at offset 20.
+const int HOST_WORD_ID = 1;
 
 void NoteItemTree(int page, HWND tree) {
   if (page >= itemTreeCount) {
@@ -44,61 +51,98 @@ HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation) {
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
-bool ReadItem(HWND tree, HTREEITEM item, wchar_t (&text)[ITEM_TEXT_CAPACITY], LPARAM* parameter) {
-  TVITEMW read = {};
-  read.mask = TVIF_TEXT | TVIF_PARAM | TVIF_STATE;
-  read.hItem = item;
-  read.pszText = text;
-  read.cchTextMax = int(std::size(text));
-  text[0] = 0;
-  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read))) return false;
-  text[std::size(text) - 1] = 0;
-  *parameter = read.lParam;
+struct ItemRead {
+  LPARAM parameter;
+  bool hasChildren;
+  bool expanded;
+};
+
+// One TVM_GETITEMW; the text only when `text` is given.
+bool ReadItem(HWND tree, HTREEITEM item, wchar_t* text, ItemRead* read) {
+  TVITEMW asked = {};
+  asked.mask = TVIF_PARAM | TVIF_CHILDREN | TVIF_STATE;
+  asked.stateMask = TVIS_EXPANDED;
+  asked.hItem = item;
+  if (text) {
+    asked.mask |= TVIF_TEXT;
+    asked.pszText = text;
+    asked.cchTextMax = ITEM_TEXT_CAPACITY;
+    text[0] = 0;
+  }
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&asked))) return false;
+  if (text) text[ITEM_TEXT_CAPACITY - 1] = 0;
+  read->parameter = asked.lParam;
+  read->hasChildren = asked.cChildren != 0;
+  read->expanded = (asked.state & TVIS_EXPANDED) != 0;
   return true;
 }
 
 // (-placement) >> 8 without overflow, for a placement below -1.
 LPARAM WantedParameter(int placement) { return LPARAM(-(long long)placement >> 8); }
 
-// The pages being placed, looked up by name and by the player's item they want
-// as parent. Each page's name is taken once, as UTF-16 up to the end of its
-// buffer: users may write their records' names themselves, terminated or not.
+LPARAM IdOf(const PageRecord* page) { return LPARAM(int(page->hostWords[HOST_WORD_ID])); }
+
+// Pages looked up by a value met in the tree: a parameter (their id, the item
+// they want as parent) or a name. Sorted, so that the look-up per item does not
+// grow with the pages; pages of one value stay in index order.
+struct ByParameter {
+  LPARAM parameter;
+  int page;
+};
 struct PageName {
   int page;
   wchar_t text[PAGE_NAME_CAPACITY_W];
 };
-struct WantedParent {
+
+// An item met that is a page's (by id or by name), or a parent some page wants,
+// with its number in pre-order as the first pass met it.
+struct Met {
+  HTREEITEM item;
+  int seq;
   LPARAM parameter;
-  int page;
+  int page;  // the page in the range for an item of a page; -1 for a wanted parent
 };
 
-// An item found to be a page's, as the first pass met it. Pre-order numbers
-// items so that an item's subtree is the run [seq, end): moving an item deletes
-// its subtree, and anything found inside it is gone then.
-struct Found {
-  int page;
-  HTREEITEM item;
-  int seq, end, depth;
-  HTREEITEM parent;  // the player's item wanted as parent, as last met before this item
-  int parentSeq;     // its number, -1 for none
+struct MetList {
+  Met* entries;
+  int count, capacity;
+};
+
+bool Add(MetList& list, const Met& entry) {
+  if (list.count == list.capacity) {
+    int capacity = list.capacity ? list.capacity * 2 : 16;
+    auto grown = static_cast<Met*>(PrefsRealloc(list.entries, sizeof(Met) * size_t(capacity)));
+    if (!grown) return false;
+    list.entries = grown;
+    list.capacity = capacity;
+  }
+  list.entries[list.count++] = entry;
+  return true;
+}
+
+struct PageSought {
+  LPARAM id;        // the record's id word, 0 when it holds none a page can have
+  LPARAM wanted;    // the parameter of the parent it wants, -1 for none
+  int idItemSeq;    // where its item by id was met, -1 until then
+  bool parentMet;   // an item it wants as parent was met
 };
 
 struct Walk {
   PrefsFramework* table;
   HWND tree;
   int first, count;  // the pages placed: first .. first + count - 1
-  PageName* names;   // sorted by name, as lstrcmpiW orders them, then by page
-  int named;         // the pages of the range that are registered
-  WantedParent* wanted;  // sorted by parameter, then by page
+  PageSought* sought;
+  ByParameter* ids;  // the range's pages by id
+  int idCount;
+  ByParameter* wanted;  // the range's pages by the parameter they want as parent
   int wantedCount;
-  HTREEITEM* lastParent;  // per page: the wanted parent last met, and its number
-  int* lastParentSeq;
-  Found* found;
-  int foundCount, foundCapacity;
-  int* open;  // found items whose subtree the first pass is still in
-  int openCount;
-  int* gone;  // [start, end) runs of items moved away, in pairs
-  int goneCount;
+  LPARAM* claimed;   // every registered page's id: those items are no other page's by name
+  int claimedCount;
+  PageName* names;   // the pages that need their name: no id, or one not in the tree
+  int named;
+  int unsettled;     // pages whose item, or whose parent, is still sought
+  MetList pageItems, parents;
+  HTREEITEM selected, selectedMoved;  // the tree's selection as a move began, and its new item
 };
 
 void TakeName(const PageRecord* page, DWORD version, wchar_t (&text)[PAGE_NAME_CAPACITY_W]) {
@@ -118,7 +162,7 @@ void TakeName(const PageRecord* page, DWORD version, wchar_t (&text)[PAGE_NAME_C
 }
 
 bool NameBefore(const PageName& a, const PageName& b) { return lstrcmpiW(a.text, b.text) < 0; }
-bool WantedBefore(const WantedParent& a, const WantedParent& b) { return a.parameter < b.parameter; }
+bool ParameterBefore(const ByParameter& a, const ByParameter& b) { return a.parameter < b.parameter; }
 
 // Puts `entry` after the entries it does not come before: equal ones stay in the
 // order they were added.
@@ -131,132 +175,294 @@ void AddSorted(Entry* entries, int& count, const Entry& entry, Before before) {
   ++count;
 }
 
-// Sorted as they are taken, by binary insertion: page counts are small, and the
-// per-item look-ups are what must not grow with them. Pages of one name, and of
-// one wanted parent, stay in index order.
-bool IndexPages(Walk& walk, DWORD version) {
-  walk.names = static_cast<PageName*>(PrefsAlloc(sizeof(PageName) * size_t(walk.count)));
-  walk.wanted = static_cast<WantedParent*>(PrefsAlloc(sizeof(WantedParent) * size_t(walk.count)));
-  walk.lastParent = static_cast<HTREEITEM*>(PrefsAlloc(sizeof(HTREEITEM) * size_t(walk.count)));
-  walk.lastParentSeq = static_cast<int*>(PrefsAlloc(sizeof(int) * size_t(walk.count)));
-  if (!walk.names || !walk.wanted || !walk.lastParent || !walk.lastParentSeq) return false;
+const ByParameter* FirstOf(const ByParameter* entries, int count, LPARAM parameter) {
+  return std::lower_bound(entries, entries + count, parameter,
+                          [](const ByParameter& e, LPARAM value) { return e.parameter < value; });
+}
+
+bool IsSettled(const PageSought& s) { return s.id != 0 && s.idItemSeq >= 0 && (s.wanted < 0 || s.parentMet); }
+
+bool IndexPages(Walk& walk) {
+  const size_t n = size_t(walk.count);
+  walk.sought = static_cast<PageSought*>(PrefsAlloc(sizeof(PageSought) * n));
+  walk.ids = static_cast<ByParameter*>(PrefsAlloc(sizeof(ByParameter) * n));
+  walk.wanted = static_cast<ByParameter*>(PrefsAlloc(sizeof(ByParameter) * n));
+  const int pageCount = walk.table->pageCount > 0 ? walk.table->pageCount : 1;
+  walk.claimed = static_cast<LPARAM*>(PrefsAlloc(sizeof(LPARAM) * size_t(pageCount)));
+  if (!walk.sought || !walk.ids || !walk.wanted || !walk.claimed) return false;
+  for (int i = 0; i < walk.table->pageCount; ++i) {
+    const PageRecord* page = PageAt(walk.table, i);
+    if (page && IdOf(page) >= FIRST_PAGE_PARAMETER) walk.claimed[walk.claimedCount++] = IdOf(page);
+  }
+  std::sort(walk.claimed, walk.claimed + walk.claimedCount);
   for (int p = 0; p < walk.count; ++p) {
-    walk.lastParentSeq[p] = -1;
+    PageSought& s = walk.sought[p];
+    s = {0, -1, -1, false};
     const PageRecord* page = PageAt(walk.table, walk.first + p);
     if (!page) continue;
+    if (IdOf(page) >= FIRST_PAGE_PARAMETER) {
+      s.id = IdOf(page);
+      AddSorted(walk.ids, walk.idCount, {s.id, p}, ParameterBefore);
+    }
+    if (page->placement < -1) {
+      s.wanted = WantedParameter(page->placement);
+      AddSorted(walk.wanted, walk.wantedCount, {s.wanted, p}, ParameterBefore);
+    }
+    ++walk.unsettled;
+  }
+  return true;
+}
+
+// The pages looked up by name: those without an id (`withId` false), or those
+// whose id the tree did not hold.
+bool NamePages(Walk& walk, DWORD version, bool withId) {
+  if (!walk.names) walk.names = static_cast<PageName*>(PrefsAlloc(sizeof(PageName) * size_t(walk.count)));
+  if (!walk.names) return false;
+  walk.named = 0;
+  for (int p = 0; p < walk.count; ++p) {
+    const PageRecord* page = PageAt(walk.table, walk.first + p);
+    const PageSought& s = walk.sought[p];
+    if (!page || (withId ? s.id == 0 || s.idItemSeq >= 0 : s.id != 0)) continue;
     PageName entry;
     entry.page = p;
     TakeName(page, version, entry.text);
     AddSorted(walk.names, walk.named, entry, NameBefore);
-    if (page->placement < -1) {
-      AddSorted(walk.wanted, walk.wantedCount, {WantedParameter(page->placement), p}, WantedBefore);
-    }
   }
   return true;
 }
 
 void FreeWalk(Walk& walk) {
-  PrefsFree(walk.names);
+  PrefsFree(walk.sought);
+  PrefsFree(walk.ids);
   PrefsFree(walk.wanted);
-  PrefsFree(walk.lastParent);
-  PrefsFree(walk.lastParentSeq);
-  PrefsFree(walk.found);
-  PrefsFree(walk.open);
-  PrefsFree(walk.gone);
+  PrefsFree(walk.claimed);
+  PrefsFree(walk.names);
+  PrefsFree(walk.pageItems.entries);
+  PrefsFree(walk.parents.entries);
 }
 
-bool NoteFound(Walk& walk, const Found& item) {
-  if (walk.foundCount == walk.foundCapacity) {
-    int capacity = walk.foundCapacity ? walk.foundCapacity * 2 : 16;
-    auto found = static_cast<Found*>(PrefsRealloc(walk.found, sizeof(Found) * size_t(capacity)));
-    auto open = static_cast<int*>(PrefsRealloc(walk.open, sizeof(int) * size_t(capacity)));
-    if (found) walk.found = found;
-    if (open) walk.open = open;
-    if (!found || !open) return false;
-    walk.foundCapacity = capacity;
+void Settle(Walk& walk, const PageSought& s, bool wasSettled) {
+  if (!wasSettled && IsSettled(s)) --walk.unsettled;
+}
+
+// One item as the ids see it. The tree's first root item is never a parent.
+bool LookAt(Walk& walk, HTREEITEM item, int seq, LPARAM parameter) {
+  const ByParameter* wantedEnd = walk.wanted + walk.wantedCount;
+  const ByParameter* w = FirstOf(walk.wanted, walk.wantedCount, parameter);
+  if (seq > 0 && w != wantedEnd && w->parameter == parameter) {
+    if (!Add(walk.parents, {item, seq, parameter, -1})) return false;
+    for (; w != wantedEnd && w->parameter == parameter; ++w) {
+      PageSought& s = walk.sought[w->page];
+      bool was = IsSettled(s);
+      s.parentMet = true;
+      Settle(walk, s, was);
+    }
   }
-  walk.open[walk.openCount++] = walk.foundCount;
-  walk.found[walk.foundCount++] = item;
+  if (parameter < FIRST_PAGE_PARAMETER) return true;
+  for (const ByParameter* id = FirstOf(walk.ids, walk.idCount, parameter);
+       id != walk.ids + walk.idCount && id->parameter == parameter; ++id) {
+    PageSought& s = walk.sought[id->page];
+    if (s.idItemSeq >= 0) continue;
+    bool was = IsSettled(s);
+    s.idItemSeq = seq;
+    Settle(walk, s, was);
+    if (!Add(walk.pageItems, {item, seq, parameter, id->page})) return false;
+  }
   return true;
 }
 
-// The subtrees of found items at `depth` or deeper end before item `seq`.
-void CloseSubtrees(Walk& walk, int depth, int seq) {
-  while (walk.openCount > 0 && walk.found[walk.open[walk.openCount - 1]].depth >= depth) {
-    walk.found[walk.open[--walk.openCount]].end = seq;
+// One item as the names see it: the items of the pages' ids are theirs alone.
+bool LookAtByName(Walk& walk, HTREEITEM item, int seq, LPARAM parameter, const wchar_t* text) {
+  if (parameter < FIRST_PAGE_PARAMETER ||
+      std::binary_search(walk.claimed, walk.claimed + walk.claimedCount, parameter)) {
+    return true;
   }
-}
-
-// One item of the first pass: the wanted parents it is, and the pages it is the item of.
-bool LookAt(Walk& walk, HTREEITEM item, int seq, int depth) {
-  wchar_t text[ITEM_TEXT_CAPACITY];
-  LPARAM parameter = 0;
-  if (!ReadItem(walk.tree, item, text, &parameter)) return true;
-  const WantedParent* wanted = walk.wanted;
-  const WantedParent* wantedEnd = wanted + walk.wantedCount;
-  const WantedParent* want = std::lower_bound(
-      wanted, wantedEnd, parameter, [](const WantedParent& w, LPARAM value) { return w.parameter < value; });
-  for (; want != wantedEnd && want->parameter == parameter; ++want) {
-    walk.lastParent[want->page] = item;
-    walk.lastParentSeq[want->page] = seq;
-  }
-  if (parameter < FIRST_PAGE_PARAMETER) return true;
   const PageName* names = walk.names;
   const PageName* namesEnd = names + walk.named;
   const PageName* name = std::lower_bound(
       names, namesEnd, text, [](const PageName& n, const wchar_t* value) { return lstrcmpiW(n.text, value) < 0; });
   for (; name != namesEnd && lstrcmpiW(name->text, text) == 0; ++name) {
-    int p = name->page;
-    Found found = {p, item, seq, seq + 1, depth, walk.lastParent[p], walk.lastParentSeq[p]};
-    if (!NoteFound(walk, found)) return false;
+    if (!Add(walk.pageItems, {item, seq, parameter, name->page})) return false;
   }
   return true;
 }
 
 // Depth first, in pre-order, without recursion; nothing moves in this pass.
-bool FindItems(Walk& walk) {
+// `byId` looks at the ids and wanted parents, and stops once all are found;
+// `byName` reads the texts too, for the pages that go by name, and reads on to
+// the end: the last item of a name is the page's.
+bool FindItems(Walk& walk, bool byId, bool byName) {
+  wchar_t text[ITEM_TEXT_CAPACITY];
+  // The ancestors of the current item, for their next siblings.
+  HTREEITEM* ancestors = nullptr;
+  int depth = 0, capacity = 0;
+  bool done = true;
   HTREEITEM item = NextItem(walk.tree, nullptr, TVGN_ROOT);
-  HTREEITEM levelParent = nullptr;
-  int seq = 0, depth = 0;
-  while (item) {
-    CloseSubtrees(walk, depth, seq);
-    if (!LookAt(walk, item, seq, depth)) return false;
-    ++seq;
-    HTREEITEM child = NextItem(walk.tree, item, TVGN_CHILD);
+  for (int seq = 0; item; ++seq) {
+    ItemRead read = {};
+    bool readable = ReadItem(walk.tree, item, byName ? text : nullptr, &read);
+    if (readable) {
+      if ((byId && !LookAt(walk, item, seq, read.parameter)) ||
+          (byName && !LookAtByName(walk, item, seq, read.parameter, text))) {
+        done = false;
+        break;
+      }
+      if (!byName && walk.unsettled == 0) break;
+    }
+    HTREEITEM child = readable && read.hasChildren ? NextItem(walk.tree, item, TVGN_CHILD) : nullptr;
     if (child) {
-      levelParent = item;
+      if (depth == capacity) {
+        capacity = capacity ? capacity * 2 : 16;
+        auto grown = static_cast<HTREEITEM*>(PrefsRealloc(ancestors, sizeof(HTREEITEM) * size_t(capacity)));
+        if (!grown) {
+          done = false;
+          break;
+        }
+        ancestors = grown;
+      }
+      ancestors[depth++] = item;
       item = child;
-      ++depth;
       continue;
     }
     item = NextItem(walk.tree, item, TVGN_NEXT);
-    while (!item && levelParent) {
-      item = NextItem(walk.tree, levelParent, TVGN_NEXT);
-      levelParent = NextItem(walk.tree, levelParent, TVGN_PARENT);
-      --depth;
-    }
+    while (!item && depth > 0) item = NextItem(walk.tree, ancestors[--depth], TVGN_NEXT);
   }
-  CloseSubtrees(walk, 0, seq);
-  return true;
+  PrefsFree(ancestors);
+  return done;
 }
 
-bool IsGone(const Walk& walk, int seq) {
-  for (int g = 0; g + 1 < walk.goneCount; g += 2) {
-    if (seq >= walk.gone[g] && seq < walk.gone[g + 1]) return true;
+// An item moved gets a new handle, and so does everything under it: whatever
+// the walk holds of the old one follows.
+void NoteMoved(Walk& walk, HTREEITEM old, HTREEITEM moved) {
+  if (old == walk.selected) walk.selectedMoved = moved;
+  for (MetList* list : {&walk.pageItems, &walk.parents}) {
+    for (int i = 0; i < list->count; ++i) {
+      if (list->entries[i].item == old) list->entries[i].item = moved;
+    }
+  }
+  for (int i = 0; i < walk.table->pageCount; ++i) {
+    PageRecord* page = PageAt(walk.table, i);
+    if (page && page->treeItem == old && ItemIsInTree(i, walk.tree)) page->treeItem = moved;
+  }
+}
+
+bool IsWithin(HWND tree, HTREEITEM item, HTREEITEM ancestor) {
+  for (; item; item = NextItem(tree, item, TVGN_PARENT)) {
+    if (item == ancestor) return true;
   }
   return false;
 }
 
-void NoteGone(Walk& walk, const Found& moved) {
-  auto grown = static_cast<int*>(PrefsRealloc(walk.gone, sizeof(int) * size_t(walk.goneCount + 2)));
-  if (!grown) return;
-  walk.gone = grown;
-  walk.gone[walk.goneCount++] = moved.seq;
-  walk.gone[walk.goneCount++] = moved.end;
+HTREEITEM InsertLast(HWND tree, HTREEITEM parent, wchar_t* text, LPARAM parameter) {
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = text;
+  insert.item.lParam = parameter;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+void ExpandItem(HWND tree, HTREEITEM item, bool open) {
+  expandingTree = true;
+  SendMessageW(tree, TVM_EXPAND, open ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+  expandingTree = false;
+}
+
+// Copies what lies under `from` to under `to`, in order, each item as it was
+// opened; without recursion, so no depth of the tree can take the stack.
+void CopyChildren(Walk& walk, HTREEITEM from, HTREEITEM to, bool opened) {
+  struct Level {
+    HTREEITEM source, copy;
+    bool opened;
+  };
+  Level* levels = static_cast<Level*>(PrefsAlloc(sizeof(Level) * 16));
+  int capacity = 16, depth = 0;
+  if (!levels) return;
+  levels[0] = {from, to, opened};
+  HTREEITEM child = NextItem(walk.tree, from, TVGN_CHILD);
+  for (;;) {
+    if (!child) {
+      if (levels[depth].opened) ExpandItem(walk.tree, levels[depth].copy, true);
+      if (depth == 0) break;
+      child = NextItem(walk.tree, levels[depth--].source, TVGN_NEXT);
+      continue;
+    }
+    wchar_t text[ITEM_TEXT_CAPACITY];
+    ItemRead read = {};
+    HTREEITEM copy = ReadItem(walk.tree, child, text, &read)
+                         ? InsertLast(walk.tree, levels[depth].copy, text, read.parameter)
+                         : nullptr;
+    if (copy) NoteMoved(walk, child, copy);
+    if (copy && read.hasChildren) {
+      if (depth + 1 == capacity) {
+        auto grown = static_cast<Level*>(PrefsRealloc(levels, sizeof(Level) * size_t(capacity * 2)));
+        if (grown) {
+          levels = grown;
+          capacity *= 2;
+        }
+      }
+      if (depth + 1 < capacity) {
+        levels[++depth] = {child, copy, read.expanded};
+        child = NextItem(walk.tree, child, TVGN_CHILD);
+        continue;
+      }
+    }
+    child = NextItem(walk.tree, child, TVGN_NEXT);
+  }
+  PrefsFree(levels);
+}
+
+// Moves the page's item, with what lies under it, to the end of `parent`'s
+// children; returns the new item.
+HTREEITEM MoveItem(Walk& walk, int index, PageRecord* page, HTREEITEM item, HTREEITEM parent,
+                   PageExpandCallback expand) {
+  HWND tree = walk.tree;
+  wchar_t text[ITEM_TEXT_CAPACITY];
+  ItemRead read = {};
+  if (!ReadItem(tree, item, text, &read)) return item;
+  walk.selected = NextItem(tree, nullptr, TVGN_CARET);
+  walk.selectedMoved = nullptr;
+  TVITEMW button = {};
+  button.mask = TVIF_CHILDREN;
+  button.hItem = parent;
+  button.cChildren = 1;
+  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&button));
+  int length = lstrlenW(text);
+  if (length > 0 && text[length - 1] == L' ') text[length - 1] = 0;
+  HTREEITEM moved = InsertLast(tree, parent, text, read.parameter);
+  if (!moved) return item;
+  if (read.hasChildren) CopyChildren(walk, item, moved, read.expanded);
+  NoteMoved(walk, item, moved);
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+  page->treeItem = moved;
+  bool open = expand ? expand(index) != 0 : true;
+  ExpandItem(tree, parent, open);
+  // The selection follows its item, the moved one or one under it.
+  if (walk.selectedMoved) {
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(walk.selectedMoved));
+  }
+  walk.selected = walk.selectedMoved = nullptr;
+  return moved;
+}
+
+// The item wanted as parent for a page item met at `seq`: the last one met
+// before it, else the first one after it.
+HTREEITEM WantedParentOf(const Walk& walk, LPARAM wanted, int seq) {
+  const Met* before = nullptr;
+  const Met* after = nullptr;
+  for (int i = 0; i < walk.parents.count; ++i) {
+    const Met& m = walk.parents.entries[i];
+    if (m.parameter != wanted || m.seq == seq) continue;
+    if (m.seq < seq) before = &m;
+    else if (!after) after = &m;
+  }
+  const Met* chosen = before ? before : after;
+  return chosen ? chosen->item : nullptr;
 }
 
 // The item to move the page's item under, or 0 to leave it where it is.
-HTREEITEM ParentFor(const Walk& walk, const Found& found, int index, PageExpandCallback* expand) {
+HTREEITEM ParentFor(const Walk& walk, const Met& found, int index, PageExpandCallback* expand) {
   const PageRecord* page = PageAt(walk.table, index);
   int placement = page->placement;
   if (placement >= 0) {
@@ -267,68 +473,34 @@ HTREEITEM ParentFor(const Walk& walk, const Found& found, int index, PageExpandC
     *expand = parent->expandCallback;
     return parent->treeItem;
   }
-  if (placement < -1 && found.parent && !IsGone(walk, found.parentSeq) &&
-      found.parent != NextItem(walk.tree, nullptr, TVGN_ROOT)) {
+  if (placement < -1) {
     *expand = page->expandCallback;
-    return found.parent;
+    return WantedParentOf(walk, WantedParameter(placement), found.seq);
   }
   return nullptr;
-}
-
-// Moves the page's item to the end of `parent`'s children; returns the new item.
-HTREEITEM MoveItem(HWND tree, int index, PageRecord* page, HTREEITEM item, HTREEITEM parent,
-                   PageExpandCallback expand) {
-  wchar_t text[ITEM_TEXT_CAPACITY];
-  LPARAM parameter = 0;
-  if (!ReadItem(tree, item, text, &parameter)) return item;
-  HTREEITEM selected = NextItem(tree, nullptr, TVGN_CARET);
-  TVITEMW button = {};
-  button.mask = TVIF_CHILDREN;
-  button.hItem = parent;
-  button.cChildren = 1;
-  SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&button));
-  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
-  int length = lstrlenW(text);
-  if (length > 0 && text[length - 1] == L' ') text[length - 1] = 0;
-  TVINSERTSTRUCTW insert = {};
-  insert.hParent = parent;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-  insert.item.pszText = text;
-  insert.item.lParam = parameter;
-  auto moved = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-  page->treeItem = moved;
-  bool open = expand ? expand(index) != 0 : true;
-  expandingTree = true;
-  SendMessageW(tree, TVM_EXPAND, open ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(parent));
-  expandingTree = false;
-  if (selected == item) SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(moved));
-  return moved;
 }
 
 // The second pass: each page's items in the order met, pages in index order.
 void PlaceFound(Walk& walk) {
   for (int p = 0; p < walk.count; ++p) {
     int index = walk.first + p;
-    for (int f = 0; f < walk.foundCount; ++f) {
-      const Found found = walk.found[f];
-      if (found.page != p || IsGone(walk, found.seq)) continue;
+    for (int f = 0; f < walk.pageItems.count; ++f) {
+      const Met found = walk.pageItems.entries[f];
+      if (found.page != p) continue;
       // Records stay put, but a callback may have changed the table since.
       PageRecord* page = PageAt(walk.table, index);
       if (!page) break;
-      LPARAM parameter = 0;
-      wchar_t text[ITEM_TEXT_CAPACITY];
-      if (!ReadItem(walk.tree, found.item, text, &parameter)) continue;
+      ItemRead read = {};
+      if (!ReadItem(walk.tree, found.item, nullptr, &read)) continue;
       page->treeItem = found.item;
-      page->tabCountAndItemParam = DWORD(MAKELONG(parameter, HIWORD(page->tabCountAndItemParam)));
+      page->tabCountAndItemParam = DWORD(MAKELONG(read.parameter, HIWORD(page->tabCountAndItemParam)));
       NoteItemTree(index, walk.tree);
       PageExpandCallback expand = nullptr;
       HTREEITEM parent = ParentFor(walk, found, index, &expand);
-      // Two items of one text can make an earlier page's item this very item; it
-      // cannot go under itself.
-      if (!parent || parent == found.item) continue;
-      MoveItem(walk.tree, index, page, found.item, parent, expand);
-      NoteGone(walk, found);
+      // Two items of one text can make an earlier page's item this very item,
+      // and a parent may have come to lie under it: it cannot go under itself.
+      if (!parent || IsWithin(walk.tree, parent, found.item)) continue;
+      MoveItem(walk, index, page, found.item, parent, expand);
     }
   }
 }
@@ -342,7 +514,13 @@ void PlacePagesInTree(PrefsFramework* table, int first, int count) {
   walk.tree = table->treeWindow;
   walk.first = first;
   walk.count = count;
-  if (IndexPages(walk, RegisteredHostVersion()) && FindItems(walk)) PlaceFound(walk);
+  const DWORD version = RegisteredHostVersion();
+  bool found = IndexPages(walk) && NamePages(walk, version, false) && FindItems(walk, true, walk.named > 0);
+  // Pages whose id is no item of this tree: read again, by name.
+  if (found && walk.unsettled > 0 && NamePages(walk, version, true) && walk.named > 0) {
+    found = FindItems(walk, false, true);
+  }
+  if (found) PlaceFound(walk);
   FreeWalk(walk);
   walking = false;
 }

@@ -15,6 +15,8 @@ const LPARAM PLAYLIST = 23;          // a player item before the pages (under Ge
 const LPARAM GENERAL = 0;            // "General Preferences", the tree's first root item,
                                      // where the player puts a page whose place word is 0
 const LPARAM LOCALIZATION = 25;      // its last child of the player's own
+const LPARAM TITLES = 21;            // another of its children
+const LPARAM MEDIA_LIBRARY = 6, SKINS = 40, PLUG_INS = 30, GENERAL_PURPOSE = 35;  // after the pages
 const int FIRST_PARAMETER = 60;
 
 int Under(LPARAM parameter) { return -int(parameter * 256); }
@@ -136,69 +138,139 @@ TEST(Tree, APageUnderAnEarlierPageFollowsItsParentsExpandAnswer) {
   }
 }
 
+// The player lists the pages last under "General Preferences", so most of its
+// own items come after them: a parent is found anywhere in the tree.
 TEST(Tree, PlacementsUnderThePlayersItemsAndTheirLimits) {
+  const int OWN = 1, NEXT_PAGE = 2, LATER_PAGE_ITEM = 3;  // placements worked out once the index is known
   struct Case {
     const char* name;
     int placement;
-    LPARAM parent;  // GENERAL: stays where the player put it
+    LPARAM parent;  // GENERAL: stays where the player put it; -3: under the later page
   } cases[] = {
       {"under an item with children", Under(PLAYLIST), PLAYLIST},
       {"the low 8 bits play no part", Under(PLAYLIST) - 7, PLAYLIST},
+      {"under Plug-ins, after the pages", Under(PLUG_INS), PLUG_INS},
+      {"under one of Plug-ins' children", Under(GENERAL_PURPOSE), GENERAL_PURPOSE},
+      {"under Skins", Under(SKINS), SKINS},
+      {"under the media library's item", Under(MEDIA_LIBRARY), MEDIA_LIBRARY},
+      {"under a later page's item", LATER_PAGE_ITEM, -3},
       {"never under the first root item", -2, GENERAL},
-      {"never under an item that comes later", Under(FIRST_PARAMETER + 1), GENERAL},
-      {"never under its own item", 0, GENERAL},
-      {"never under a later page", 1, GENERAL},
+      {"never under a parameter no item has", Under(255), GENERAL},
+      {"never under its own item", OWN, GENERAL},
+      {"never under a later page", NEXT_PAGE, GENERAL},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Modules m;
-    ASSERT_TRUE(m.StartUser(false));
-    int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", c.placement, false);
-    m.user.addPlacedPage(m.host.mainWindow, L"Later", -1, false);
-    ASSERT_NE(nullptr, m.host.OpenPrefs());
-    EXPECT_EQ(c.parent, ParentOf(m.host, FIRST_PARAMETER + page));
-    // Moved, it would come after the later page.
-    if (c.parent == GENERAL) {
-      EXPECT_LT(PositionOf(m.host, FIRST_PARAMETER + page), PositionOf(m.host, FIRST_PARAMETER + 1));
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(OrderName(order)) + ": " + c.name);
+      Modules m;
+      ASSERT_TRUE(m.Start(order));
+      const int index = m.Table()->pageCount;
+      const LPARAM later = FIRST_PARAMETER + index + 1;
+      int placement = c.placement == OWN         ? index
+                      : c.placement == NEXT_PAGE ? index + 1
+                      : c.placement == LATER_PAGE_ITEM ? Under(later)
+                                                   : c.placement;
+      int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", placement, false);
+      ASSERT_EQ(index, page);
+      m.user.addPlacedPage(m.host.mainWindow, L"Later", -1, false);
+      ASSERT_NE(nullptr, m.host.OpenPrefs());
+      const LPARAM parameter = FIRST_PARAMETER + page;
+      const LPARAM parent = c.parent == -3 ? later : c.parent;
+      EXPECT_EQ(parent, ParentOf(m.host, parameter));
+      if (c.parent == GENERAL) {
+        EXPECT_LT(PositionOf(m.host, parameter), PositionOf(m.host, later)) << "where the player put it";
+      } else {
+        // The last child of its parent: the next item in display order is none of the parent's.
+        std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+        int at = PositionOf(m.host, parameter);
+        ASSERT_LE(0, at);
+        if (size_t(at + 1) < items.size()) EXPECT_GE(items[size_t(at)].depth, items[size_t(at + 1)].depth);
+      }
+      EXPECT_EQ(m.host.TreeItemOfParameter(parameter), m.Page(page)->treeItem);
+      EXPECT_EQ(parameter, LOWORD(m.Page(page)->tabCountAndItemParam));
+      m.host.ClosePrefs();
+      m.QuitBoth(order);
     }
-    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + page), m.Page(page)->treeItem);
-    m.host.ClosePrefs();
-    m.user.removePages(m.host.mainWindow);
   }
 }
 
-TEST(Tree, ItemsAreTakenByTextAndParameterAlone) {
-  Modules m;
-  ASSERT_TRUE(m.StartUser(false));
-  // A name with two trailing spaces matches its item and loses one when moved.
-  int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLAYLIST), false);
-  // The player's "Skins" (parameter 40) is never taken for a page named so.
-  int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLAYLIST), false);
-  // "Exact " is not "Exact".
-  int exactSpace = m.user.addPlacedPage(m.host.mainWindow, L"Exact ", -1, false);
-  int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLAYLIST), false);
-  // Two items of one text are both the first page's; the last one met wins.
-  int same = m.user.addPlacedPage(m.host.mainWindow, L"Same", -1, false);
-  int sameAgain = m.user.addPlacedPage(m.host.mainWindow, L"same", -1, false);
-  ASSERT_NE(nullptr, m.host.OpenPrefs());
-  HWND tree = m.host.PrefsTree();
+// Pages placed by parameter under pages that move in the same walk: each ends
+// under its parent's new item, with a live item of its own.
+TEST(Tree, APageGoesUnderTheNewItemOfAPageMovedInTheSameWalk) {
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    const int base = m.Table()->pageCount;
+    const LPARAM first = FIRST_PARAMETER + base, second = first + 1, third = first + 2, fourth = first + 3;
+    // The second goes under the first, which moves before it.
+    ASSERT_EQ(base, m.user.addPlacedPage(m.host.mainWindow, L"Moved first", Under(PLAYLIST), false));
+    m.user.addPlacedPage(m.host.mainWindow, L"Under the moved", Under(first), false);
+    // The third goes under the fourth, which moves after it, taking it along.
+    m.user.addPlacedPage(m.host.mainWindow, L"Under one moved later", Under(fourth), false);
+    m.user.addPlacedPage(m.host.mainWindow, L"Moved later", Under(TITLES), false);
+    // The player reopens on the third: the selection follows its item through both moves.
+    m.host.prefsSelectWhileFilling = third;
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    EXPECT_EQ(m.host.TreeItemOfParameter(third), TreeView_GetSelection(m.host.PrefsTree()));
+    EXPECT_EQ(third, m.host.shownParameter);
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, first));
+    EXPECT_EQ(first, ParentOf(m.host, second));
+    EXPECT_EQ(TITLES, ParentOf(m.host, fourth));
+    EXPECT_EQ(fourth, ParentOf(m.host, third));
+    std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const LPARAM parameter = first + i;
+      EXPECT_EQ(1, int(std::count_if(items.begin(), items.end(),
+                                     [&](const sim::PrefsTreeItem& it) { return it.parameter == parameter; })));
+      EXPECT_EQ(m.host.TreeItemOfParameter(parameter), m.Page(base + i)->treeItem) << "a live item";
+    }
+    m.host.ClosePrefs();
+    m.QuitBoth(order);
+  }
+}
 
-  wchar_t text[96] = {};
-  ReadItem(tree, m.Page(spaced)->treeItem, text);
-  EXPECT_STREQ(L"Spaced ", text);
-  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + spaced));
+// A page's item is the one of the parameter the player wrote into its record;
+// a player that writes none leaves the framework the items' texts.
+TEST(Tree, ItemsAreTakenByTheirParameterOrByTextAndParameterAlone) {
+  for (bool ids : {true, false}) {
+    SCOPED_TRACE(ids ? "the player writes the records' ids" : "the player writes no ids");
+    Modules m;
+    m.host.options.misbehave.prefsWritesNoIds = !ids;
+    ASSERT_TRUE(m.StartUser(false));
+    // A name with two trailing spaces matches its item and loses one when moved.
+    int spaced = m.user.addPlacedPage(m.host.mainWindow, L"Spaced  ", Under(PLAYLIST), false);
+    // The player's "Skins" (parameter 40) is never taken for a page named so.
+    int skins = m.user.addPlacedPage(m.host.mainWindow, L"SKINS", Under(PLAYLIST), false);
+    // "Exact " is not "Exact".
+    int exactSpace = m.user.addPlacedPage(m.host.mainWindow, L"Exact ", -1, false);
+    int exact = m.user.addPlacedPage(m.host.mainWindow, L"Exact", Under(PLAYLIST), false);
+    // Two items of one text: by name both are the first page's, and the last one met wins.
+    int same = m.user.addPlacedPage(m.host.mainWindow, L"Same", -1, false);
+    int sameAgain = m.user.addPlacedPage(m.host.mainWindow, L"same", -1, false);
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    HWND tree = m.host.PrefsTree();
 
-  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + skins));
-  EXPECT_EQ(-1, ParentOf(m.host, 40)) << "the player's item stays";
-  EXPECT_EQ(FIRST_PARAMETER + skins, LOWORD(m.Page(skins)->tabCountAndItemParam));
+    wchar_t text[96] = {};
+    ReadItem(tree, m.Page(spaced)->treeItem, text);
+    EXPECT_STREQ(L"Spaced ", text);
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + spaced));
 
-  EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
-  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + exact));
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + skins));
+    EXPECT_EQ(-1, ParentOf(m.host, SKINS)) << "the player's item stays";
+    EXPECT_EQ(FIRST_PARAMETER + skins, LOWORD(m.Page(skins)->tabCountAndItemParam));
 
-  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameAgain), m.Page(same)->treeItem);
-  EXPECT_EQ(FIRST_PARAMETER + sameAgain, LOWORD(m.Page(same)->tabCountAndItemParam));
-  m.host.ClosePrefs();
-  m.user.removePages(m.host.mainWindow);
+    EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + exactSpace));
+    EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + exact));
+
+    const int sameItemOf = ids ? same : sameAgain;
+    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameItemOf), m.Page(same)->treeItem);
+    EXPECT_EQ(FIRST_PARAMETER + sameItemOf, LOWORD(m.Page(same)->tabCountAndItemParam));
+    EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sameAgain), m.Page(sameAgain)->treeItem);
+    m.host.ClosePrefs();
+    m.user.removePages(m.host.mainWindow);
+  }
 }
 
 TEST(Tree, APageRegisteredWhileTheDialogIsOpenIsPlacedAtOnce) {
@@ -353,4 +425,97 @@ TEST(Tree, TheOwnersTeardownGivesAnOpenDialogItsProcedureBack) {
   SendMessageW(dialog, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, 5), 0);
   EXPECT_TRUE(m.host.ClosePrefs());
   EXPECT_EQ(0, m.user.state->notifyCount);
+}
+
+namespace {
+// Another copy of the user plug-in, under a name of its own: its own module
+// with its own copy of the framework, its pages named as the original's.
+struct UserCopy {
+  sim::Plugin* plugin = nullptr;
+  UserAddPlacedPageRoutine addPlacedPage = nullptr;
+  UserRemovePagesRoutine removePages = nullptr;
+};
+
+UserCopy LoadRenamedCopy(sim::Host& host) {
+  UserCopy copy;
+  const std::wstring path = host.iniDirectory + L"\\gen_renamed_user.dll";
+  if (!CopyFileW(sim::BesideProgram(USER_PLUGIN_FILE).c_str(), path.c_str(), FALSE)) return copy;
+  copy.plugin = host.LoadPlugin(path);
+  if (!copy.plugin) return copy;
+  HMODULE m = copy.plugin->module;
+  copy.addPlacedPage = reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(m, USER_ADD_PLACED_PAGE_EXPORT));
+  copy.removePages = reinterpret_cast<UserRemovePagesRoutine>(GetProcAddress(m, USER_REMOVE_PAGES_EXPORT));
+  return copy;
+}
+}  // namespace
+
+// An author's plug-in and a renamed copy of it, each with a main page and a
+// sub-page under it: the names are the same, the player's ids tell them apart.
+TEST(Tree, PagesOfTheSameNamesInTwoPlugInsEachGoUnderTheirOwnMainPage) {
+  for (bool copyFirst : {false, true}) {
+    SCOPED_TRACE(copyFirst ? "the copy registers first" : "the original registers first");
+    Modules m;
+    ASSERT_TRUE(m.StartUser(false));
+    UserCopy copy = LoadRenamedCopy(m.host);
+    ASSERT_NE(nullptr, copy.addPlacedPage);
+    ASSERT_NE(m.user.plugin->module, copy.plugin->module);
+    UserAddPlacedPageRoutine add[2] = {m.user.addPlacedPage, copy.addPlacedPage};
+    if (copyFirst) std::swap(add[0], add[1]);
+    int main[2], sub[2];
+    for (int k = 0; k < 2; ++k) {
+      main[k] = add[k](m.host.mainWindow, L"Main page", -1, false);
+      sub[k] = add[k](m.host.mainWindow, L"Sub-page", main[k], false);
+    }
+    ASSERT_EQ(4, m.Table()->pageCount) << "one table for both";
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(FIRST_PARAMETER + main[k], ParentOf(m.host, FIRST_PARAMETER + sub[k]));
+      EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + main[k]), m.Page(main[k])->treeItem);
+      EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + sub[k]), m.Page(sub[k])->treeItem);
+    }
+    m.host.ClosePrefs();
+    // The owner's teardown first: the other then holds no page in a live table.
+    UserRemovePagesRoutine remove[2] = {m.user.removePages, copy.removePages};
+    if (copyFirst) std::swap(remove[0], remove[1]);
+    remove[0](m.host.mainWindow);
+    remove[1](m.host.mainWindow);
+  }
+}
+
+// Three pages of one name, the third registered while the dialog is open and
+// placed under the first: each page's item is in the tree once, and every item
+// a record holds is live; with the player's ids each is the page's own.
+TEST(Tree, ThreePagesOfOneNameKeepLiveItemsOfTheirOwn) {
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    for (bool ids : {true, false}) {
+      SCOPED_TRACE(std::string(OrderName(order)) + (ids ? ", ids written" : ", no ids"));
+      Modules m;
+      m.host.options.misbehave.prefsWritesNoIds = !ids;
+      ASSERT_TRUE(m.Start(order));
+      int first = m.user.addPlacedPage(m.host.mainWindow, L"Triplet", -1, false);
+      int second = m.user.addPlacedPage(m.host.mainWindow, L"Triplet", first, false);
+      ASSERT_NE(nullptr, m.host.OpenPrefs());
+      int third = m.user.addPlacedPage(m.host.mainWindow, L"Triplet", first, false);
+      ASSERT_EQ(second + 1, third);
+      std::vector<sim::PrefsTreeItem> items = m.host.PrefsTreeItems();
+      EXPECT_EQ(3, int(std::count_if(items.begin(), items.end(),
+                                     [](const sim::PrefsTreeItem& i) { return i.text == L"Triplet"; })));
+      for (int page : {first, second, third}) {
+        SCOPED_TRACE(page);
+        HTREEITEM held = m.Page(page)->treeItem;
+        auto live =
+            std::find_if(items.begin(), items.end(), [&](const sim::PrefsTreeItem& i) { return i.item == held; });
+        ASSERT_NE(items.end(), live) << "the record's item is an item of the tree";
+        EXPECT_EQ(L"Triplet", live->text);
+        if (ids) EXPECT_EQ(FIRST_PARAMETER + page, live->parameter);
+      }
+      if (ids) {
+        EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + second));
+        EXPECT_EQ(FIRST_PARAMETER + first, ParentOf(m.host, FIRST_PARAMETER + third));
+      }
+      m.host.ClosePrefs();
+      m.QuitBoth(order);
+    }
+  }
 }
