@@ -249,15 +249,14 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // a hostWindow that is no window (checked at every registration), no table to be
 // had (the window has no child window to hold "PFsW"), no memory, a tab count
 // below 1 or above 0x7FFF, a null tab array, or a registration from inside the
-// saved-tab question or the owner's teardown. The
-// one answer covers every cause; each is the caller's own argument or moment,
-// so it can be told apart before the call (IsWindow, the count, where it calls
-// from).
+// saved-tab question or the owner's teardown. The one answer covers every
+// cause; each is the caller's own argument or moment, so it can be told apart
+// before the call (IsWindow, the count, where it calls from).
 // When: from the plug-in's initialisation (the player has filled in its main
 // window; before that there is no window, and the answer is -1) or later on the
-// player's thread; with the Preferences dialog open the
-// page's item is placed at once; after the owner's teardown a registration
-// attaches afresh (this module may become the owner of a new table).
+// player's thread; with the Preferences dialog open the page's item is placed at
+// once; after the owner's teardown a registration attaches afresh (this module
+// may become the owner of a new table).
 // hostWindow: the player's main window; always pass the one the player gave.
 // `name` may be null (an empty name); a longer name than 95 UTF-16 units (190
 // ANSI bytes before player 0x5053) is cut there. Only the low 16 bits of
