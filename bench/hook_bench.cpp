@@ -25,6 +25,7 @@ const Ordinary ORDINARY[] = {
     {"WM_NULL", WM_NULL},           {"WM_MOUSEMOVE", WM_MOUSEMOVE}, {"WM_TIMER", WM_TIMER},
     {"WM_APP", WM_APP + 3},         {"WM_GETTEXTLENGTH", WM_GETTEXTLENGTH},
     {"WM_USER get play state", WM_USER},  // a request the player answers and logs
+    {"WM_COMMAND other", WM_COMMAND},       // a command id the player ignores
 };
 
 double NanosecondsPerMessage(HWND window, UINT message) {
@@ -33,6 +34,8 @@ double NanosecondsPerMessage(HWND window, UINT message) {
   QueryPerformanceCounter(&start);
   if (message == WM_USER) {
     for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, 0, code::GET_PLAY_STATE);
+  } else if (message == WM_COMMAND) {
+    for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, 40999, 0);
   } else {
     for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, WPARAM(i), MAKELPARAM(i & 0xFF, 7));
   }
