@@ -114,76 +114,6 @@ void ToFront(int from) {
   table->order[0] = entry;
 }
 
-// Strict UTF-8 into `dst`: no overlong forms, no surrogates, nothing above
-// U+10FFFF. Returns the units written, or -1 when the text is not UTF-8 or does
-// not fit in capacity - 1 units.
-int DecodeUtf8(const unsigned char* src, size_t size, wchar_t* dst, size_t capacity) {
-  size_t out = 0;
-  for (size_t i = 0; i < size;) {
-    unsigned c = src[i];
-    unsigned code;
-    size_t extra;
-    if (c < 0x80) {
-      code = c, extra = 0;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      code = c & 0x1F, extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      code = c & 0x0F, extra = 2;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      code = c & 0x07, extra = 3;
-    } else {
-      return -1;
-    }
-    if (size - i - 1 < extra) return -1;
-    for (size_t k = 1; k <= extra; ++k) {
-      unsigned next = src[i + k];
-      if ((next & 0xC0) != 0x80) return -1;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF))) return -1;
-    if (code >= 0xD800 && code <= 0xDFFF) return -1;
-    i += extra + 1;
-    size_t units = code >= 0x10000 ? 2 : 1;
-    if (out + units > capacity - 1) return -1;
-    if (units == 2) {
-      code -= 0x10000;
-      dst[out++] = wchar_t(0xD800 + (code >> 10));
-      dst[out++] = wchar_t(0xDC00 + (code & 0x3FF));
-    } else {
-      dst[out++] = wchar_t(code);
-    }
-  }
-  dst[out] = 0;
-  return int(out);
-}
-
-// A path that Storable accepted, as UTF-8; returns the bytes written.
-size_t EncodeUtf8(const wchar_t* path, int length, char* dst) {
-  size_t out = 0;
-  for (int i = 0; i < length; ++i) {
-    unsigned code = path[i];
-    if (IsHighSurrogate(wchar_t(code))) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (unsigned(path[++i]) - 0xDC00);
-    }
-    if (code < 0x80) {
-      dst[out++] = char(code);
-    } else if (code < 0x800) {
-      dst[out++] = char(0xC0 | (code >> 6));
-      dst[out++] = char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      dst[out++] = char(0xE0 | (code >> 12));
-      dst[out++] = char(0x80 | ((code >> 6) & 0x3F));
-      dst[out++] = char(0x80 | (code & 0x3F));
-    } else {
-      dst[out++] = char(0xF0 | (code >> 18));
-      dst[out++] = char(0x80 | ((code >> 12) & 0x3F));
-      dst[out++] = char(0x80 | ((code >> 6) & 0x3F));
-      dst[out++] = char(0x80 | (code & 0x3F));
-    }
-  }
-  return out;
-}
-
 bool IsHeader(const char* line, size_t size) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(line);
   // An editor may have put a mark before it.
@@ -205,9 +135,12 @@ void TakeLine(const char* line, size_t size) {
   while (i < size && i < 11 && line[i] >= '0' && line[i] <= '9') ms = ms * 10 + (line[i++] - '0');
   if (i == 0 || i > 10 || ms > 0x7FFFFFFF || i >= size || line[i] != '\t') return;
   ++i;
-  int length = DecodeUtf8(reinterpret_cast<const unsigned char*>(line + i), size - i, table->decoded,
-                          KEPT_PATH_CAPACITY);
+  // Strict: a line that is not UTF-8 (an overlong form, a surrogate spelt
+  // out, a lead byte without its trail) or does not fit fails whole.
+  int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, line + i, int(size - i), table->decoded,
+                                   int(KEPT_PATH_CAPACITY - 1));
   if (!Storable(table->decoded, length)) return;
+  table->decoded[length] = 0;
   // A later line of a path already read is an older time of the same file.
   if (FindIndex(table->decoded, length) >= 0) return;
   KeptEntry& e = table->entries[table->order[count]];
@@ -301,7 +234,9 @@ bool WriteTable(HANDLE file) {
     FormatDecimal(digits, NUMBER_CAPACITY, e.ms);
     for (const wchar_t* d = digits; *d; ++d) io[used++] = char(*d);
     io[used++] = '\t';
-    used += EncodeUtf8(e.path, e.length, io + used);
+    // Storable paths have no half pairs: their UTF-8 is exact.
+    used += size_t(WideCharToMultiByte(CP_UTF8, 0, e.path, e.length, io + used, int(IO_CAPACITY - used), nullptr,
+                                       nullptr));
     io[used++] = '\r';
     io[used++] = '\n';
   }
