@@ -21,16 +21,30 @@ void Status(const char* when, Host& host) {
               PlayStateName(p.state));
 }
 
+// A double-click on the entry.
 void Play(Host& host, int entry) {
-  host.SendToMain(WM_USER, WPARAM(entry), code::SET_LIST_POSITION);
-  host.SendToMain(WM_COMMAND, command::PLAY, 0);
+  host.DoubleClick(entry);
   host.Pump();
+}
+
+// Forgets what initialisation asked, so that a step shows only its own requests.
+void Forget(Host& host) {
+  host.ClearLog();
+  host.serviceCalls.clear();
+  host.playbackEvents.clear();
+}
+
+// What the player told its main window during the step, as it told it.
+void Told(Host& host) {
+  std::printf("  what the player told its main window (the plug-in sees each):\n");
+  for (const std::string& event : host.playbackEvents) std::printf("    %s\n", event.c_str());
+  host.playbackEvents.clear();
 }
 
 void KeptFile(Host& host) {
   std::wstring path = host.iniDirectory + L"\\corvane_positions.txt";
   std::string text = host.ReadFile(path);
-  std::printf("  the kept positions in %s:\n", Narrow(path).c_str());
+  std::printf("  the kept positions, in %s (most recent first):\n", Narrow(path).c_str());
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
@@ -38,8 +52,7 @@ void KeptFile(Host& host) {
     std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t tab = line.find('\t');
-    if (tab == std::string::npos) std::printf("    %s\n", line.c_str());
-    else std::printf("    %s kept at %s\n", line.substr(tab + 1).c_str(), Clock(atoi(line.c_str())).c_str());
+    if (tab != std::string::npos) std::printf("    %s kept at %s\n", line.substr(tab + 1).c_str(), Clock(atoi(line.c_str())).c_str());
     at = end + 1;
   }
 }
@@ -58,20 +71,19 @@ void demo::LongFiles(const std::wstring& dll) {
     if (!host.Load(dll)) return;
     host.Init();
     host.Pump();
-    host.ClearLog();
+    Forget(host);
 
     Play(host, 0);
-    host.player.Advance(47 * 60000 + 12000);
-    host.Pump();
+    host.PlayFor(47 * 60000 + 12000);
     Status("the listener has heard the book up to", host);
-    host.ClearLog();
+    Forget(host);
     Play(host, 1);
     PrintStep("a double-click on the lecture leaves the book", host);
+    Told(host);
     KeptFile(host);
-    host.player.Advance(25 * 60000);
-    host.Pump();
+    host.PlayFor(25 * 60000);
     Status("the lecture plays up to", host);
-    host.ClearLog();
+    Forget(host);
     host.Exit();
     PrintStep("the player closes in the middle of the lecture", host);
     KeptFile(host);
@@ -89,9 +101,10 @@ void demo::LongFiles(const std::wstring& dll) {
     if (!later.Load(dll)) return;
     later.Init();
     later.Pump();
-    later.ClearLog();
+    Forget(later);
     Play(later, 0);
     PrintStep("the listener starts the book from its beginning", later);
+    Told(later);
     Status("the book plays from", later);
     std::printf("  that is the kept place, 47:12, less 5 seconds\n");
     later.Exit();
