@@ -14,8 +14,9 @@ const size_t HEADER_LENGTH = sizeof HEADER - 1;
 const wchar_t FILE_TEMPLATE[] = L"%s\\corvane_positions.txt";
 const wchar_t TEMP_TEMPLATE[] = L"%s\\corvane_positions.tmp";
 
-// The longest line a write makes, its line end left out: ten digits, a tab and a
-// path whose every unit takes three bytes (a pair takes four for two units).
+// The longest line a write makes, up to its line feed: ten digits, a tab, a path
+// whose every unit takes three bytes (a pair takes four for two units), and the
+// carriage return, with one byte to spare.
 const size_t LINE_CAPACITY = 10 + 1 + (KEPT_PATH_CAPACITY - 1) * 3 + 2;
 const size_t IO_CAPACITY = 64 * 1024;
 // A file of our format holds at most 500 lines of LINE_CAPACITY; a reader that

@@ -287,3 +287,26 @@ TEST(Playback, TheClockTheTestsMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// The narrow start notice spells a name the ANSI code page cannot in its short
+// 8.3 form; the wide one carries it whole.
+TEST(Playback, NarrowNameOfAFileAnsiCannotSpell) {
+  Host host;
+  const std::wstring file = host.iniDirectory + L"\\\x4E66\x4E66 lecture.mp3";
+  host.WriteFile(file, "x");
+  wchar_t shortName[MAX_PATH];
+  ASSERT_GT(GetShortPathNameW(file.c_str(), shortName, MAX_PATH), 0u);
+  host.player.playlist = {file};
+  Watch(host);
+  Command(host, command::PLAY);
+  char expected[MAX_PATH];
+  WideCharToMultiByte(CP_ACP, 0, shortName, -1, expected, MAX_PATH, nullptr, nullptr);
+  ASSERT_EQ(2u, seen.size());
+  EXPECT_EQ(0u, seen[0].find("playing file (narrow): " + std::string(expected) + " |")) << seen[0];
+  EXPECT_EQ(std::string::npos, seen[0].substr(0, seen[0].find(" |")).find('?')) << "no letter lost";
+  EXPECT_EQ(0u, seen[1].find("playing file: " + Narrow(file) + " |")) << seen[1];
+}
+
+}  // namespace
