@@ -82,7 +82,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("ordinary messages sent to the main window: median of %d alternating rounds of %d each\n", ROUNDS,
               MESSAGES_PER_ROUND);
   forwardTo = reinterpret_cast<WNDPROC>(player);
-  std::printf("  %-18s %12s %12s %12s %9s %9s\n", "message", "player only", "forwarder", "hook", "hook/pl.",
+  std::printf("  %-24s %12s %12s %12s %9s %9s\n", "message", "player only", "forwarder", "hook", "hook/pl.",
               "hook/fwd.");
   const LONG_PTR procs[] = {LONG_PTR(player), LONG_PTR(ForwardOnly), hook};
   for (const Ordinary& o : ORDINARY) {
@@ -95,7 +95,7 @@ int wmain(int argc, wchar_t** argv) {
       }
     }
     double a = Median(times[0]), f = Median(times[1]), b = Median(times[2]);
-    std::printf("  %-18s %9.0f ns %9.0f ns %9.0f ns %9.3f %9.3f\n", o.name, a, f, b, b / a, b / f);
+    std::printf("  %-24s %9.0f ns %9.0f ns %9.0f ns %9.3f %9.3f\n", o.name, a, f, b, b / a, b / f);
   }
   SetWindowLongPtrW(window, GWLP_WNDPROC, hook);
   host.log.clear();
