@@ -25,6 +25,7 @@ const Ordinary ORDINARY[] = {
     {"WM_NULL", WM_NULL},           {"WM_MOUSEMOVE", WM_MOUSEMOVE}, {"WM_TIMER", WM_TIMER},
     {"WM_APP", WM_APP + 3},         {"WM_GETTEXTLENGTH", WM_GETTEXTLENGTH},
     {"WM_USER get play state", WM_USER},  // a request the player answers and logs
+    {"WM_COMMAND other", WM_COMMAND},       // a command id the player ignores
 };
 
 double NanosecondsPerMessage(HWND window, UINT message) {
@@ -33,6 +34,8 @@ double NanosecondsPerMessage(HWND window, UINT message) {
   QueryPerformanceCounter(&start);
   if (message == WM_USER) {
     for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, 0, code::GET_PLAY_STATE);
+  } else if (message == WM_COMMAND) {
+    for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, 40999, 0);
   } else {
     for (int i = 0; i < MESSAGES_PER_ROUND; ++i) SendMessageW(window, message, WPARAM(i), MAKELPARAM(i & 0xFF, 7));
   }
@@ -79,7 +82,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("ordinary messages sent to the main window: median of %d alternating rounds of %d each\n", ROUNDS,
               MESSAGES_PER_ROUND);
   forwardTo = reinterpret_cast<WNDPROC>(player);
-  std::printf("  %-18s %12s %12s %12s %9s %9s\n", "message", "player only", "forwarder", "hook", "hook/pl.",
+  std::printf("  %-24s %12s %12s %12s %9s %9s\n", "message", "player only", "forwarder", "hook", "hook/pl.",
               "hook/fwd.");
   const LONG_PTR procs[] = {LONG_PTR(player), LONG_PTR(ForwardOnly), hook};
   for (const Ordinary& o : ORDINARY) {
@@ -92,7 +95,7 @@ int wmain(int argc, wchar_t** argv) {
       }
     }
     double a = Median(times[0]), f = Median(times[1]), b = Median(times[2]);
-    std::printf("  %-18s %9.0f ns %9.0f ns %9.0f ns %9.3f %9.3f\n", o.name, a, f, b, b / a, b / f);
+    std::printf("  %-24s %9.0f ns %9.0f ns %9.0f ns %9.3f %9.3f\n", o.name, a, f, b, b / a, b / f);
   }
   SetWindowLongPtrW(window, GWLP_WNDPROC, hook);
   host.log.clear();

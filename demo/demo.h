@@ -23,6 +23,7 @@ void Settings(const std::wstring& dll);
 void Restore(const std::wstring& dll);
 void Preferences(const std::wstring& dll);
 void Crash(const std::wstring& dll);
+void LongFiles(const std::wstring& dll);
 // The player of the crash scenario, run as a process of its own: starts from the
 // settings in `file`, plays `entry` up to `timeMs`, leaves the settings in `file`
 // and dies with CRASH_EXIT_CODE.

@@ -17,6 +17,7 @@ int wmain(int argc, wchar_t** argv) {
   demo::Settings(dll);
   demo::Restore(dll);
   demo::Crash(dll);
+  demo::LongFiles(dll);
   demo::Preferences(dll);
   return 0;
 }

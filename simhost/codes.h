@@ -3,6 +3,7 @@
 // plug-in's own list, so that the simulated player stays a check of the plug-in:
 // a wrong number on either side shows as a request the player does not know.
 #pragma once
+#include <windows.h>
 
 namespace sim {
 
@@ -19,8 +20,10 @@ enum Code : long {
   VOLUME = 122,                // wParam ASK_VOLUME asks, any other value sets
   GET_LIST_LENGTH = 124,
   GET_LIST_POSITION = 125,
+  FILE_ENDED = 636,            // the player's own, sent when a file has played to its end
   RESTART_PLAYER = 135,        // the player's own; a plug-in only watches it
   RESTART_SAFE_MODE = 1135,    // the same in safe mode, from 5.64; unhandled before
+  GET_ENTRY_FILE_NARROW = 211, // wParam the index; answer in the ANSI code page
   GET_ENTRY_FILE = 214,        // wParam the index; answer UTF-16
   GET_SHUFFLE = 250,
   SET_SHUFFLE = 252,           // wParam 1 on, 0 off
@@ -38,15 +41,34 @@ enum Code : long {
   UPDATE_PAGE = 1342,          // as UPDATE_PAGE_NARROW with a UTF-16 name
   GET_INI_FILE = 1334,         // from 5.58; unhandled before
   GET_INI_FOLDER = 1335,
+  PLAYING_FILE_NARROW = 3003,  // the player's own: a start, wParam the name in a stack buffer
+  ALLOW_PLAY_TRACKING = 3007,  // wParam 0: no start notices
   HOOK_OK_TO_QUIT = 3010,      // the player asks its main window before it quits; 0 vetoes
   SAVE_PLAYLIST_AND_SETTINGS = 3011,
   GET_SERVICE_MANAGER = 3025,
+  GET_PLAYING_FILE = 3031,     // the player's global wide name of the file it plays
+  STOPPED_PLAYING = 3043,      // the player's own, from 5.57: wParam a StopRecord
+  PLAYING_FILE = 13003,        // the player's own: a start, wParam its global wide name
   REGISTER_NAME = 65536,       // wParam the name, narrow; answer a code of its own
 };
 const long ASK_VOLUME = -666;
 // The first code handed out for a registered name.
 const long FIRST_REGISTERED = 0x10001;
+// The first release that sends STOPPED_PLAYING.
+const unsigned long FIRST_STOP_NOTICE = 0x5057;
 }  // namespace code
+
+// What STOPPED_PLAYING points at: the old file's time in ms, or 0 at a file's
+// end; fullstop 1 when the list moves on after that end, 2 when it ended there.
+struct StopRecord {
+  int lastTimeMs;
+  int fullstop;
+};
+static_assert(sizeof(StopRecord) == 8, "two 32-bit words");
+
+// Posted by the input to the main window when its file has played to its end,
+// or when it failed to open one.
+const unsigned END_OF_FILE_MESSAGE = WM_USER + 2;
 
 // The answers to GET_PLAY_STATE.
 namespace play_state {
@@ -60,8 +82,10 @@ enum State : int {
 // WM_COMMAND ids: wParam the id, lParam 0.
 namespace command {
 enum Command : long {
+  PREVIOUS_ENTRY = 40044,
   PLAY = 40045,            // resumes when paused, starts the current entry when stopped
   PAUSE = 40046,           // toggles
+  STOP = 40047,
   NEXT_ENTRY = 40048,      // a random one with shuffle on
   START_OF_LIST = 40154,   // with shuffle on the player picks a random entry
   RANDOMISE_LIST = 40212,  // to the playlist window

@@ -72,8 +72,7 @@ bool OkToQuit(Host& host) {
 void CloseRoutine(Host& host) {
   if (host.closing || !IsWindow(host.mainWindow)) return;
   if (!OkToQuit(host)) return;
-  host.player.state = play_state::STOPPED;
-  host.player.timeMs = 0;
+  internal::StopPlayback(host, 0);
   host.sessionEvents.push_back("playback stopped");
   DestroyWindow(host.mainWindow);
 }
@@ -93,6 +92,7 @@ void MainWindowGoing(Host& host) {
 
 LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Host* host = current;
+  if (host && window == host->mainWindow && internal::IsOwnNotice(message, wParam, lParam)) return 0;
   if (host && IsRequest(message) && IsPlayerWindow(host, window)) {
     bool main = window == host->mainWindow;
     if (main && message == WM_USER && lParam == code::HOOK_OK_TO_QUIT && askingItself) return 1;
@@ -124,8 +124,7 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         // close routine, so no one is asked whether to quit.
         if (wParam && !host->sessionOver) {
           host->sessionEvents.push_back("session ending");
-          host->player.state = play_state::STOPPED;
-          host->player.timeMs = 0;
+          internal::StopPlayback(*host, 0);
           host->sessionEvents.push_back("playback stopped");
           host->player.WritePlaylistIfChanged();
           host->sessionEvents.push_back("configuration and playlist written");
@@ -134,6 +133,9 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         return 0;
       case WM_DESTROY:
         MainWindowGoing(*host);
+        return 0;
+      case END_OF_FILE_MESSAGE:
+        internal::FileEnded(*host);
         return 0;
     }
   }
@@ -357,6 +359,7 @@ Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   iniDirectory = MakeTempFolder();
   iniFile = iniDirectory + L"\\winamp.ini";
   CreateWindows(*this);
+  player.notify = mainWindow;
   if (options.answerMessageBoxes) {
     dialogWatch = SetWindowsHookExW(WH_CBT, DialogWatchProc, nullptr, GetCurrentThreadId());
   }

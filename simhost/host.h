@@ -121,6 +121,20 @@ class Host {
   std::vector<EnqueuedEntry> enqueued;      // ADD_ENTRY
   std::vector<TitleRequestSeen> titleRequests;  // FORMAT_TITLE
   std::vector<std::wstring> filesOpened;    // files the input plug-in opened to read their tags for a title
+  // What the player did and told its main window about playback, in order, in
+  // words ("started C:\a.mp3", "sent playing file C:\a.mp3", "sent stopped
+  // playing {83000, 0}", "sent file ended", ...).
+  std::vector<std::string> playbackEvents;
+
+  // The listener's own moves and the clock, which runs only when a test moves
+  // it. A double-click on an entry switches to it and starts it. PlayFor lets
+  // `ms` of play time pass, PlayTo until the entry's time is `ms`, PlayToEnd to
+  // the file's end; each then delivers what the player posted, so that a file
+  // that ended has been followed by the next one's start (or the list's end).
+  void DoubleClick(int index);
+  void PlayFor(int ms);
+  void PlayTo(int ms);
+  void PlayToEnd();
 
   // The player's sequence: LoadLibraryW, the descriptor, its version, the window
   // and instance filled in. False (with loadErrors) when the module is unusable.

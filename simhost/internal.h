@@ -5,7 +5,25 @@
 
 namespace sim {
 class Host;
+struct Player;
 namespace internal {
+
+// The player's start routine on its current entry: the input opened (or its
+// failure posted as an end of file), then the start notices (playback.cpp).
+void StartEntry(Host& host);
+// The input closed, then the stop notice: fullstop 0 for a stop or a switch
+// (the old time in the record), 1 at a file's end when the list moves on, 2
+// when it ended there.
+void StopPlayback(Host& host, int fullstop);
+// A switch to another entry: the list names it first, then the old file is
+// closed and, with `start`, the new one started.
+void SwitchTo(Host& host, int index, bool start);
+// The player's handler of the input's end of file.
+void FileEnded(Host& host);
+// True (once) when this message is the notice the player is sending itself.
+bool IsOwnNotice(UINT message, WPARAM wParam, LPARAM lParam);
+// The player's deterministic "random" entry of `count` (player.cpp).
+int NextRandom(Player& player, int count);
 
 // The player's answer to a request or command that reached one of its windows
 // (player.cpp).

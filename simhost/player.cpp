@@ -41,10 +41,7 @@ int RegisteredCode(const Host& host, const char* name) {
   return 0;
 }
 
-int NextRandom(Player& p, int count) {
-  p.random = p.random * 1103515245u + 12345u;
-  return count > 0 ? int((p.random >> 16) % unsigned(count)) : 0;
-}
+using internal::NextRandom;
 
 // Texts are copied now: the plug-in reuses its title buffer for the next entry.
 // A non-null `ext` is copied as the player copies it, so a stray value faults.
@@ -197,30 +194,49 @@ void FormatTitle(Host& host, TitleRequestSeen* request) {
 
 bool ValidEntry(const Player& p, int index) { return index >= 0 && index < int(p.playlist.size()); }
 
-// The playback and playlist commands of WM_COMMAND.
+// The playback and playlist commands of WM_COMMAND. Asked from inside a start
+// notice, a start or a stop is ignored (the routines below see to it).
 void FollowCommand(Host& host, HWND window, long command) {
   Player& p = host.player;
   int count = int(p.playlist.size());
   switch (command) {
     case PLAY:
       if (count == 0) break;
-      if (p.state == STOPPED) p.timeMs = 0;
-      p.state = PLAYING;
+      if (p.state == PAUSED) {  // only un-pauses: no start
+        p.state = PLAYING;
+        break;
+      }
+      // Playing, after a move of the list's position to another entry, it starts
+      // that one, which closes the old file first; on the entry it plays it plays on.
+      if (p.state == PLAYING) {
+        if (p.playingIndex >= 0 && p.playingIndex != p.position) internal::SwitchTo(host, p.position, true);
+        break;
+      }
+      internal::StartEntry(host);
       break;
     case PAUSE:
       if (p.state == PLAYING) p.state = PAUSED;
       else if (p.state == PAUSED) p.state = PLAYING;
       break;
+    case STOP: internal::StopPlayback(host, 0); break;
     case NEXT_ENTRY:
+    case PREVIOUS_ENTRY: {
       if (count == 0) break;
-      p.position = p.shuffle ? NextRandom(p, count) : (p.position + 1) % count;
-      p.timeMs = 0;
+      int to = command == PREVIOUS_ENTRY ? std::max(0, p.position - 1)
+               : p.shuffle              ? NextRandom(p, count)
+                                        : (p.position + 1) % count;
+      // Stopped, the switch closes nothing but still tells of a stop, and starts nothing.
+      internal::SwitchTo(host, to, p.state != STOPPED);
       break;
+    }
     case START_OF_LIST:
       if (count == 0) break;
-      p.position = p.shuffle ? NextRandom(p, count) : 0;
-      p.timeMs = 0;
-      p.state = PLAYING;
+      if (p.state != STOPPED) internal::SwitchTo(host, p.shuffle ? NextRandom(p, count) : 0, true);
+      else {
+        if (p.inStartNotice) break;
+        p.position = p.shuffle ? NextRandom(p, count) : 0;
+        internal::StartEntry(host);
+      }
       break;
     case RANDOMISE_LIST:  // the current entry keeps playing
       if (window != host.playlistWindow) break;
@@ -277,27 +293,31 @@ bool PlaybackAnswer(const Asked& asked, LRESULT* answer) {
   WPARAM wParam = asked.argument;
   switch (asked.code) {
     case GET_PLAY_STATE: *answer = p.state; return true;
-    case GET_PLAY_TIME:
-      // The length comes from the open input while playing, from the entry's cached
-      // length when stopped; every entry's length is known here, none without an entry.
+    case GET_PLAY_TIME: {
+      // The length comes from the open input while playing (unknown is -1 ms, so
+      // 0 s), from the entry's cached length in seconds when stopped (-1 unknown).
+      const int lengthMs = p.LengthMsOf(p.position);
       if (wParam == 1 || wParam == 2) {
-        const bool known = p.state != STOPPED || ValidEntry(p, p.position);
-        const int seconds = p.entryMs / 1000;
-        if (!known) *answer = -1;
-        else if (wParam == 1) *answer = seconds;
-        else *answer = p.state == STOPPED ? seconds * 1000 : p.entryMs;
+        const int cached = lengthMs < 0 ? -1 : lengthMs / 1000;
+        if (p.state != STOPPED) *answer = wParam == 1 ? lengthMs / 1000 : lengthMs;
+        else *answer = wParam == 1 ? cached : (ValidEntry(p, p.position) ? cached * 1000 : -1);
       } else {
         *answer = p.state == STOPPED ? -1 : p.timeMs;
       }
       return true;
-    case JUMP_TO_TIME:  // paused counts as playing; before its start is its start
-      if (p.state == STOPPED) {
+    }
+    case JUMP_TO_TIME: {  // paused counts as playing; before its start is its start; a stream cannot seek
+      const int lengthMs = p.LengthMsOf(p.position);
+      if (p.state == STOPPED || lengthMs < 0) {
         *answer = -1;
         return true;
       }
-      p.timeMs = std::max(0, std::min(int(wParam), p.entryMs - 1));
+      p.timeMs = std::max(0, std::min(int(wParam), lengthMs - 1));
       *answer = 0;
       return true;
+    }
+    case ALLOW_PLAY_TRACKING: p.playTracking = wParam != 0; *answer = 0; return true;
+    case GET_PLAYING_FILE: *answer = reinterpret_cast<LRESULT>(p.playingFile); return true;
     case VOLUME:
       if (long(wParam) == ASK_VOLUME) {
         *answer = p.volume;
@@ -344,6 +364,16 @@ bool PlaylistAnswer(const Asked& asked, LRESULT* answer) {
       asked.wide = p.playlist[wParam];
       *answer = Text(asked.wide);
       return true;
+    case GET_ENTRY_FILE_NARROW: {
+      if (int(wParam) < 0 || int(wParam) >= count) return true;
+      const std::wstring& file = p.playlist[wParam];
+      int n = WideCharToMultiByte(CP_ACP, 0, file.c_str(), -1, nullptr, 0, nullptr, nullptr);
+      asked.narrow.assign(size_t(n > 0 ? n : 1), '\0');
+      if (n > 0) WideCharToMultiByte(CP_ACP, 0, file.c_str(), -1, &asked.narrow[0], n, nullptr, nullptr);
+      asked.narrow.resize(asked.narrow.size() - 1);
+      *answer = Text(asked.narrow);
+      return true;
+    }
     case ADD_ENTRY: Enqueue(asked.host, reinterpret_cast<const void*>(wParam)); return true;
     case FORMAT_TITLE: FormatTitle(asked.host, reinterpret_cast<TitleRequestSeen*>(wParam)); return true;
     case GET_FILE_TYPE_FILTER: *answer = internal::HandOutFileTypeFilter(asked.host, wParam); return true;
@@ -448,22 +478,30 @@ const Job JOBS[] = {ForcedAnswer,  PlaybackAnswer,     PlaylistAnswer, VersionAn
 
 }  // namespace
 
+int internal::NextRandom(Player& p, int count) {
+  p.random = p.random * 1103515245u + 12345u;
+  return count > 0 ? int((p.random >> 16) % unsigned(count)) : 0;
+}
+
 void Player::Advance(int ms) {
-  while (state == PLAYING && ms > 0 && entryMs > 0) {
-    int step = std::min(ms, std::max(0, entryMs - timeMs));
-    timeMs += step;
-    ms -= step;
-    if (timeMs < entryMs) break;
-    int count = int(playlist.size());
-    timeMs = 0;
-    if (shuffle) {
-      position = NextRandom(*this, count);
-    } else if (position + 1 < count) {
-      ++position;
-    } else {
-      state = STOPPED;
-    }
+  if (state != PLAYING || ms <= 0 || endPosted) return;
+  const int lengthMs = LengthMsOf(position);
+  if (lengthMs < 0) {  // a stream plays on
+    timeMs += ms;
+    return;
   }
+  timeMs = std::min(lengthMs, timeMs + ms);
+  if (timeMs < lengthMs) return;
+  // The input has played its file out: it tells the main window, whose handler
+  // moves on; until then the state is whole (still playing, at the end).
+  endPosted = true;
+  if (notify) PostMessageW(notify, END_OF_FILE_MESSAGE, 0, 0);
+}
+
+int Player::LengthMsOf(int index) const {
+  if (!ValidEntry(*this, index)) return -1;
+  auto known = lengthsMs.find(playlist[index]);
+  return known == lengthsMs.end() ? entryMs : known->second;
 }
 
 void Player::WritePlaylistIfChanged() {

@@ -1,7 +1,11 @@
 // The player's playback model and what it received for its playlist: the state
 // its codes answer from and change.
 #pragma once
+#include <windows.h>
+
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,14 +29,31 @@ struct Player {
   // session's end. Filling `playlist` directly is no change.
   bool listChanged = false;
   int playlistFileWrites = 0;
-  int entryMs = 240000;     // every entry's playing time
+  int entryMs = 240000;     // the playing time of every file not named in lengthsMs
+  // Files of another length; -1 is a stream, whose length is never known.
+  std::map<std::wstring, int> lengthsMs;
+  // Files the input fails to open: their start posts WM_WA_MPEG_EOF to skip on.
+  std::set<std::wstring> unopenable;
+  // Code ALLOW_PLAY_TRACKING with 0 switches the start notices off.
+  bool playTracking = true;
 
-  // Lets `ms` of playing time pass: the time runs only while playing, and an
-  // entry that ends gives way to the next (a random one with shuffle on); the
-  // last one ends playback.
+  // The player's global wide name of the file it plays: the address the start
+  // notice hands out and GET_PLAYING_FILE answers; its text changes at a switch.
+  wchar_t playingFile[MAX_PATH] = {};
+  // Where the end of a file is posted (the main window); none for a model alone.
+  HWND notify = nullptr;
+  int playingIndex = -1;     // the entry the player started last; -1 none (or set by hand)
+  bool endPosted = false;    // the input told the end of this file (or its failed open)
+  bool inStartNotice = false;  // a start or stop asked now is ignored
+
+  // Lets `ms` of playing time pass: the time runs only while playing and stops at
+  // the file's end, where the input posts WM_WA_MPEG_EOF to the main window
+  // (the player's handler of it moves on). A stream never ends.
   void Advance(int ms);
   void WritePlaylistIfChanged();
   const wchar_t* CurrentFile() const;
+  // A playlist entry's length in ms: -1 unknown (a stream, or no such entry).
+  int LengthMsOf(int index) const;
 };
 
 // An entry added with code ADD_ENTRY, as the player copied it during the request.

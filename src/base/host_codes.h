@@ -33,7 +33,14 @@ enum HostCode : int {
   HC_ADD_PAGE_W = 1332,
   HC_GET_INI_FILE_W = 1334,
   HC_GET_INI_DIRECTORY_W = 1335,
+  HC_OK_TO_QUIT = 3010,           // the player asks it of itself at its close; 0 vetoes
   HC_SAVE_PLAYLIST_AND_SETTINGS = 3011,  // wParam 2
+  // Sent by the player to its own main window around playback; a subclass sees them.
+  HC_PLAYING_FILE = 3003,         // a start: wParam a narrow name in a stack buffer
+  HC_PLAYING_FILE_W = 13003,      // right after it: wParam the player's global wide name, changed at the next start
+  HC_STOP_PLAYING = 3043,         // after the input closed: wParam StopRecord* (from 5.57)
+  HC_FILE_END_SEEN = 636,         // at a file's end, after WM_WA_MPEG_EOF (from 5.04)
+  HC_FILE_END_SEEN_2 = 637,
   HC_GET_SERVICE_MANAGER = 3025,  // 0 or 1 means none
   HC_REGISTER_NAME = 65536,       // wParam name; answer above 0xFFFF
 };
@@ -48,11 +55,29 @@ const WPARAM VOLUME_QUERY = (WPARAM)-666;
 const LRESULT PLAY_STATE_STOPPED = 0;
 const LRESULT PLAY_STATE_PAUSED = 3;
 
+// HC_GET_PLAY_TIME's argument: the time in ms, or the length in seconds.
+const WPARAM PLAY_TIME_MS = 0;
+const WPARAM PLAY_LENGTH_SECONDS = 1;
+
+// What HC_STOP_PLAYING points at.
+struct StopRecord {
+  int last_time;  // the old file's position in ms; 0 at the end of a file
+  int fullstop;   // STOP_AT_END_ADVANCING or STOP_AT_END_OF_LIST at a file's end
+};
+static_assert(sizeof(StopRecord) == 8, "two 32-bit words");
+const int STOP_AT_END_ADVANCING = 1;
+const int STOP_AT_END_OF_LIST = 2;
+
+// Posted by the input plug-in to the main window at the end of a file.
+const UINT WM_WA_MPEG_EOF = WM_USER + 2;
+
 // Host versions that change the interface.
 const DWORD HOST_VERSION_UNKNOWN = 0xFFFFFFFF;
 const DWORD HOST_VERSION_OLDEST = 0x5050;     // 5.5
 const DWORD HOST_VERSION_WIDE_NAMES = 0x5053;
 const DWORD HOST_VERSION_WIDE_INI = 0x5058;
+// The stop record (HC_STOP_PLAYING) came with 5.57.
+const DWORD HOST_VERSION_STOP_RECORD = 0x5057;
 // The restart in safe mode came with 5.64; before, the code is no request.
 const DWORD HOST_VERSION_SAFE_MODE_RESTART = 0x5064;
 // The media library's item record gained a text pointer after the title in the
@@ -67,8 +92,10 @@ const DWORD HOST_VERSION_FIRST_EXTENDED_ENTRIES = 0x5090;
 
 // WM_COMMAND ids (wParam; lParam 0).
 enum HostCommand : int {
+  CMD_PREVIOUS = 40044,
   CMD_PLAY = 40045,
   CMD_PAUSE = 40046,
+  CMD_STOP = 40047,
   CMD_NEXT = 40048,
   CMD_START_OF_LIST = 40154,
   CMD_RANDOMISE_LIST = 40212,    // to the playlist window

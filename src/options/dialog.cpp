@@ -9,6 +9,7 @@
 #include "load_entry.h"
 #include "resources/resource.h"
 #include "run_entry.h"
+#include "state/long_files.h"
 #include "state/run.h"
 #include "state/save.h"
 #include "state/settings.h"
@@ -28,7 +29,7 @@ struct OptionBox {
   DWORD bit;
 };
 // Every check box with its bit. OPT_WAS_PAUSED, OPT_WAS_STOPPED and the bits
-// above OPT_RESUME_AFTER_CRASH have no box and are never touched here.
+// above OPT_REMEMBER_LONG_FILES have no box and are never touched here.
 const OptionBox optionBoxes[] = {
     {IDC_AUTOPLAY, OPT_AUTOPLAY},
     {IDC_RESTORE_POSITION, OPT_RESTORE_POSITION},
@@ -46,6 +47,7 @@ const OptionBox optionBoxes[] = {
     {IDC_FORCE_FIRST_TRACK, OPT_FORCE_FIRST_TRACK},
     {IDC_ONLY_ON_RESTART, OPT_ONLY_ON_RESTART},
     {IDC_RESUME_AFTER_CRASH, OPT_RESUME_AFTER_CRASH},
+    {IDC_REMEMBER_LONG_FILES, OPT_REMEMBER_LONG_FILES},
 };
 
 // Controls that the enabling rules switch together.
@@ -202,6 +204,8 @@ void InitPage(HWND page) {
 
   if (GetDlgItem(page, IDC_RUN_AT_LOGON)) ShowRunEntry(page);
   UpdateOptionControls(page);
+  // A player without the stop record cannot tell where a file was left.
+  Enable(page, IDC_REMEMBER_LONG_FILES, LongFilesSupported());
   if (HWND list = GetDlgItem(page, IDC_SAVE_SELECTION)) FillSaveChoices(list);
   if (HWND about = GetDlgItem(page, IDC_ABOUT)) ShowAboutText(about);
 }

@@ -13,6 +13,7 @@
 #include "startup/hook.h"
 #include "startup/message.h"
 #include "startup/sequence.h"
+#include "state/long_files.h"
 #include "state/resume.h"
 #include "state/run.h"
 #include "state/save.h"
@@ -75,12 +76,14 @@ int PluginInit(void) {
   ChooseSettingsFile();
   LoadSettings();
   ResumeAfterCrash();
+  LoadLongFiles();
   RegisterOptionsPage();
 
   // The posted messages of the trigger reach the hook: the message loop only
   // delivers them after this routine has returned.
   bool posted = StartAutoplay();
   InstallMainWindowHook();
+  if (!posted) AdoptPlayingFile();
   if (!posted) StartSaveTimer();
   return 0;
 }

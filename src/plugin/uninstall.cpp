@@ -3,6 +3,7 @@
 #include "base/module.h"
 #include "host/lang.h"
 #include "resources/resource.h"
+#include "state/kept.h"
 #include "state/settings.h"
 
 extern "C" int winampUninstallPlugin(HINSTANCE, HWND owner, int) {
@@ -17,5 +18,6 @@ extern "C" int winampUninstallPlugin(HINSTANCE, HWND owner, int) {
   // folder). Without a player window there is nothing to ask.
   if (!SettingsFile()[0] && IsWindow(HostWindow())) ChooseSettingsFile();
   if (SettingsFile()[0]) RemoveSettings();
+  RemoveKeptPositions();
   return 0;
 }

@@ -42,6 +42,7 @@
 #define IDC_SAVE_SELECTION 1029
 #define IDC_ABOUT 1030
 #define IDC_RESUME_AFTER_CRASH 1031
+#define IDC_REMEMBER_LONG_FILES 1032
 
 // String table (language 2057).
 #define IDS_BROWSE_TITLE 24

@@ -6,6 +6,7 @@
 #include "host/requests.h"
 #include "message.h"
 #include "sequence.h"
+#include "state/long_files.h"
 #include "state/resume.h"
 #include "state/run.h"
 #include "state/save.h"
@@ -63,8 +64,38 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
           if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
           else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
         }
-      } else if (IsRestartRequest(window, lParam)) {
-        ClosePath(true);
+      } else {
+        // The player's own codes, in one switch: any other request costs no more than before.
+        switch (lParam) {
+          case HC_RESTART:
+          case HC_RESTART_SAFE_MODE:
+            if (IsRestartRequest(window, lParam)) ClosePath(true);
+            break;
+          case HC_PLAYING_FILE_W:
+            NoteFileStarted(reinterpret_cast<const wchar_t*>(wParam));
+            break;
+          case HC_STOP_PLAYING:
+            NoteFileStopped(reinterpret_cast<const StopRecord*>(wParam));
+            break;
+          case HC_FILE_END_SEEN:
+          case HC_FILE_END_SEEN_2:
+          case HC_OK_TO_QUIT:
+            NoteOldStateWhole();
+            break;
+        }
+      }
+      break;
+    case WM_WA_MPEG_EOF:
+      NoteFileEnded();
+      break;
+    case WM_COMMAND:
+      // Stop, next and previous: the old file's time, before the player leaves it.
+      switch (LOWORD(wParam)) {
+        case CMD_STOP:
+        case CMD_NEXT:
+        case CMD_PREVIOUS:
+          NoteOldStateWhole();
+          break;
       }
       break;
     case WM_ENDSESSION:

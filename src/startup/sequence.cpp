@@ -5,6 +5,7 @@
 #include "base/module.h"
 #include "base/text.h"
 #include "host/requests.h"
+#include "state/long_files.h"
 #include "state/settings.h"
 
 namespace {
@@ -78,7 +79,12 @@ bool RunStartupSequence(void) {
           AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
           savedEntrySet = !HasOption(OPT_RANDOM_FILE) && !HasOption(OPT_START_OF_LIST);
         }
+        // The entry put back at its saved time is the restore's: a kept
+        // position of its file must not move it a second time.
+        const bool restoring = s.SavedState.time_pos != 0 && SavedTimeApplies(length);
+        if (restoring) BeginRestoringStart();
         SendCommand(HostWindow(), CMD_PLAY);
+        if (restoring) EndRestoringStart();
         if (HasOption(OPT_RESTORE_POSITION)) SendCommand(HostWindow(), CMD_PAUSE);
         else ApplyStartPaused();
       }

@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "base/module.h"
+#include "long_files.h"
 #include "resume.h"
 #include "save.h"
 #include "settings.h"
@@ -73,6 +74,7 @@ void ClosePath(bool restart) {
     run.optionsPage = nullptr;
   }
   SaveAsTheCloseWould(startPending, restart, true);
+  LeaveAtClose();
   ClearLiveRecord();
 }
 

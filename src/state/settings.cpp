@@ -62,6 +62,9 @@ void LoadSettings(void) {
   ReadSettingNumber(file, L"save_sel", settings.save_sel);
   ReadSettingNumber(file, L"wma_hack", settings.wma_hack);
   ReadSettingNumber(file, L"use_atf", settings.use_atf);
+  ReadSettingNumber(file, L"long_file_minutes", settings.long_file_minutes);
+  if (settings.long_file_minutes < LONG_FILE_MINUTES_LEAST) settings.long_file_minutes = LONG_FILE_MINUTES_LEAST;
+  if (settings.long_file_minutes > LONG_FILE_MINUTES_MOST) settings.long_file_minutes = LONG_FILE_MINUTES_MOST;
 }
 
 void ReadSettingNumber(const wchar_t* file, const wchar_t* key, int& value) {

@@ -5,7 +5,7 @@
 
 // OptionFlags bits. OPT_WAS_PAUSED and OPT_WAS_STOPPED are state bits: only a
 // capture sets them and only the startup sequence clears them. Versions before
-// OPT_RESUME_AFTER_CRASH keep that bit, as every bit they have no box for, and
+// OPT_RESUME_AFTER_CRASH or OPT_REMEMBER_LONG_FILES keep those bits, as every bit they have no box for, and
 // ignore it.
 enum OptionBit : DWORD {
   OPT_AUTOPLAY = 0x1,
@@ -26,6 +26,7 @@ enum OptionBit : DWORD {
   OPT_FORCE_FIRST_TRACK = 0x8000,
   OPT_ONLY_ON_RESTART = 0x10000,
   OPT_RESUME_AFTER_CRASH = 0x20000,
+  OPT_REMEMBER_LONG_FILES = 0x40000,
 };
 const DWORD OPTIONS_DEFAULT = OPT_AUTOPLAY | OPT_RESTORE_POSITION | OPT_CHECK_LENGTH | OPT_RESHUFFLE |
                               OPT_PLAY_IF_NOT_STOPPED | OPT_DELAY_AUTOPLAY;
@@ -69,13 +70,21 @@ struct SettingsRecord {
   wchar_t file_load[FILE_LOAD_CAPACITY];
   int wma_hack;  // milliseconds; read, never written
   int use_atf;   // read, never written
+  int long_file_minutes;  // the shortest file whose position is kept; read, never written
 };
 
 // The wait after the repeated seek of a ".wma" entry, in milliseconds.
 const int WMA_HACK_DEFAULT_MS = 250;
+// long_file_minutes: files of at least this many minutes have their position
+// kept (OPT_REMEMBER_LONG_FILES); a value from the file outside the range is
+// taken to its nearer bound.
+const int LONG_FILE_MINUTES_DEFAULT = 20;
+const int LONG_FILE_MINUTES_LEAST = 1;
+const int LONG_FILE_MINUTES_MOST = 600;
 // A freshly loaded module's settings, before the file is read.
 const SettingsRecord SETTINGS_DEFAULT = {OPTIONS_DEFAULT, {NOT_CAPTURED_TIME, OWN_POSITION_TRACK, OWN_LIST_LENGTH},
-                                         0, SAVE_SEL_NOTHING_ELSE, {0}, {0}, WMA_HACK_DEFAULT_MS, 0};
+                                         0, SAVE_SEL_NOTHING_ELSE, {0}, {0}, WMA_HACK_DEFAULT_MS, 0,
+                                         LONG_FILE_MINUTES_DEFAULT};
 
 SettingsRecord& Settings(void);
 inline bool HasOption(DWORD bit) { return (Settings().OptionFlags & bit) != 0; }

@@ -17,3 +17,5 @@ HWND OpenOptionsPage(void);
 RunPhase CurrentRunPhase(void);
 // Back to the phase of a freshly loaded module, no page open.
 void ResetRun(void);
+// Back to a freshly loaded module's store, the table's memory kept for the next load.
+void ResetKeptPositions(void);

@@ -216,10 +216,10 @@ TEST_F(BuiltDll, IsA32BitDll) {
 }
 
 TEST_F(BuiltDll, StaysWithinItsSize) {
-  // 37 KiB with every part in. Zero-filled buffers kept on disk (a section per
-  // variable puts them in initialised data) or the C runtime's start-up code
-  // would take it towards the bound.
-  EXPECT_LE(pe.Size(), 48u * 1024) << "gen_corvane.dll grew past 48 KiB";
+  // 48.5 KiB with every part in, the kept positions of long files included.
+  // Zero-filled buffers kept on disk (a section per variable puts them in
+  // initialised data) or the C runtime's start-up code would take it towards the bound.
+  EXPECT_LE(pe.Size(), 52u * 1024) << "gen_corvane.dll grew past 52 KiB";
 }
 
 TEST_F(BuiltDll, ExportsExactlyThePlayersTwoEntriesUndecorated) {

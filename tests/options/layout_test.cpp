@@ -67,7 +67,7 @@ TEST(Layout, EveryTextFitsItsControlOnBothTabs) {
     HWND dialog = page.TabDialog();
     ASSERT_NE(nullptr, dialog);
     std::vector<Fit> fits = FitsOf(dialog);
-    EXPECT_EQ(fits.size(), tab == Tab::Autoplay ? 14u : 10u) << "every text measured";
+    EXPECT_EQ(fits.size(), tab == Tab::Autoplay ? 14u : 11u) << "every text measured";
     for (const Fit& f : fits) {
       SCOPED_TRACE(testing::Message() << "control " << f.id << " \"" << sim::Narrow(f.text) << "\"");
       // A line's measure ends with its last glyph's advance, whose final pixel

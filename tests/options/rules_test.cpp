@@ -267,3 +267,24 @@ TEST(Rules, TheAboutTextFillsOnlyItsPlaceholders) {
     EXPECT_EQ(c.before + date + c.after, shown);
   }
 }
+
+// A player without the stop record cannot tell where a file was left: the box
+// is greyed there, keeps its tick, and the close saves the bit as it was.
+TEST(Rules, RememberingLongFilesIsGreyedOnAPlayerWithoutTheStopRecord) {
+  const struct {
+    DWORD version;
+    bool enabled;
+  } cases[] = {{0x5056, false}, {0x5057, true}, {sim::PLAYER_5_9, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.version);
+    sim::HostOptions options;
+    options.version = c.version;
+    OptionsPage page(true, options);
+    page.Set(L"options", long(OPT_REMEMBER_LONG_FILES));
+    ASSERT_TRUE(page.Open(Tab::Extra));
+    EXPECT_EQ(c.enabled, page.Enabled(IDC_REMEMBER_LONG_FILES));
+    EXPECT_TRUE(page.Checked(IDC_REMEMBER_LONG_FILES));
+    page.ClosePlayer();
+    EXPECT_TRUE(page.SavedOptions() & OPT_REMEMBER_LONG_FILES);
+  }
+}

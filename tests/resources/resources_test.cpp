@@ -287,7 +287,7 @@ TEST_F(BuiltResources, DialogHeaders) {
   struct { int id; DWORD style; DWORD exStyle; short cx, cy; size_t controls; } cases[] = {
       {100, WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | DS_SHELLFONT, WS_EX_CONTROLPARENT, 276, 249, 1},
       {101, WS_CHILD | WS_CLIPSIBLINGS | DS_CONTROL | DS_SHELLFONT, 0, 265, 230, 17},
-      {102, WS_CHILD | DS_CONTROL | DS_SHELLFONT, 0, 265, 230, 18},
+      {102, WS_CHILD | DS_CONTROL | DS_SHELLFONT, 0, 265, 230, 19},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "dialog " << c.id);
@@ -373,6 +373,7 @@ const ControlCase extraControls[] = {
      UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0},
     {1029, L"ComboBox", L"", 10, 128, 244, 44, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
     {1031, L"Button", L"Resume after a crash (needs the periodic save)", 10, 145, 244, 10, CHECK, 0},
+    {1032, L"Button", L"Remember the position in long files", 4, 167, 256, 10, CHECK, 0},
     {1030, L"Static", L"", 4, 186, 256, 40, SS_CENTER | WS_DISABLED, 0},
 };
 

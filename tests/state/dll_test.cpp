@@ -103,6 +103,8 @@ TEST(SettingsThroughTheDll, UninstallYesRemovesTheSectionForTheRestOfTheRun) {
     const std::string playerOthers = "[Winamp]\r\nvolume=200\r\n[gen_other]\r\nk=v\r\n";
     s.host.WriteFile(s.host.iniFile, privateFile ? playerOthers : playerOthers + Encode(RUN_KEYS, Encoding::Ansi));
     if (privateFile) s.host.WriteFile(s.PrivateFile(), Encode(RUN_KEYS, Encoding::Ansi));
+    const std::wstring kept = s.host.iniDirectory + L"\\corvane_positions.txt";
+    s.host.WriteFile(kept, "Corvane kept positions 1\r\n60000\tC:\\book.mp3\r\n");
     const std::wstring chosen = privateFile ? s.PrivateFile() : s.host.iniFile;
     s.Start();
     ASSERT_TRUE(s.PumpUntilPlayerSaves(1));
@@ -114,6 +116,7 @@ TEST(SettingsThroughTheDll, UninstallYesRemovesTheSectionForTheRestOfTheRun) {
     const std::string chosenAfter = s.host.ReadFile(chosen);
     EXPECT_TRUE(SectionLines(chosen, L"Corvane").empty());
     EXPECT_EQ(playerOthers, s.host.ReadFile(s.host.iniFile));
+    EXPECT_FALSE(Exists(kept)) << "the kept positions go with the settings";
 
     const int saves = s.PlayerSaves();
     ASSERT_TRUE(s.PumpUntilPlayerSaves(saves + 1)) << "ticks go on asking the player";
@@ -152,11 +155,15 @@ TEST(SettingsThroughTheDll, UninstallYesWithTheResumeOnLeavesNoKeyOfOurs) {
 TEST(SettingsThroughTheDll, UninstallNoKeepsSaving) {
   DllSession s;
   s.host.WriteFile(s.host.iniFile, Encode(RUN_KEYS, Encoding::Ansi));
+  const std::wstring kept = s.host.iniDirectory + L"\\corvane_positions.txt";
+  const std::string keptBytes = "Corvane kept positions 1\r\n60000\tC:\\book.mp3\r\n";
+  s.host.WriteFile(kept, keptBytes);
   s.Start();
   ASSERT_TRUE(s.PumpUntilPlayerSaves(1));
   s.host.boxAnswer = IDNO;
   EXPECT_EQ(0, s.host.Uninstall(s.host.mainWindow));
   EXPECT_EQ(1u, s.host.boxes.size());
+  EXPECT_EQ(keptBytes, s.host.ReadFile(kept));
   EXPECT_EQ(L"1", s.host.ReadIni(s.host.iniFile, L"Corvane", L"interval"));
   // Taken away behind the plug-in's back: the next tick writes it again.
   WritePrivateProfileStringW(L"Corvane", nullptr, nullptr, s.host.iniFile.c_str());

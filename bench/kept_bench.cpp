@@ -1,0 +1,136 @@
+// What the kept positions cost, with the plug-in's code linked: a look-up in a
+// full table beside the least a message to the main window costs (a procedure
+// that only forwards), and one write of the whole store beside one save of the
+// settings into the player's INI file (as save_bench measures it).
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ini_fixture.h"
+#include "linked.h"
+#include "state/kept.h"
+#include "state/save.h"
+#include "state/test_seams.h"
+
+using namespace fixture;
+
+namespace {
+
+const int ROUNDS = 9;
+
+double Now() {
+  LARGE_INTEGER frequency, counter;
+  QueryPerformanceFrequency(&frequency);
+  QueryPerformanceCounter(&counter);
+  return double(counter.QuadPart) * 1e9 / double(frequency.QuadPart);
+}
+
+// One measurement: `repeats` runs of the work, in nanoseconds each; its rounds
+// alternate with every other measurement's, so that a slow moment of the
+// machine weighs on all of them alike.
+struct Measure {
+  const char* name;
+  int repeats;
+  std::function<void(int)> work;
+  std::vector<double> rounds;
+  double Median() {
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+  }
+};
+
+void RunAlternating(std::vector<Measure>& measures) {
+  for (int r = 0; r < ROUNDS; ++r) {
+    for (Measure& m : measures) {
+      double start = Now();
+      for (int i = 0; i < m.repeats; ++i) m.work(r * m.repeats + i);
+      m.rounds.push_back((Now() - start) / m.repeats);
+    }
+  }
+}
+
+WNDPROC forwardTo;
+LRESULT CALLBACK ForwardOnly(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(forwardTo, window, message, wParam, lParam);
+}
+
+// A path as a player's list holds them. `sameLength` pads the number so that
+// every path of the table has one length, the look-up's worst case; otherwise
+// the file names' lengths vary as in a folder of named files.
+std::wstring PathOf(int i, bool sameLength) {
+  std::wstring number = std::to_wstring(i);
+  if (sameLength) {
+    number.insert(0, 4 - number.size(), L'0');
+  } else {
+    number += std::wstring(size_t(i % 37), L'x');
+  }
+  return L"C:\\Users\\listener\\Music\\Audiobooks\\A long story, read aloud\\chapter " + number + L".mp3";
+}
+
+volatile int sink;
+int failedWrites;
+
+}  // namespace
+
+int main() {
+  LinkedPlugin plugin;
+  sim::Host& host = plugin.host;
+  host.player.playlist = {L"a.mp3", L"b.mp3"};
+  host.WriteFile(host.iniFile, Encode(RenderNormal(PlayerIni(false)), Encoding::Ansi));
+  ChooseSettingsFile();
+  LoadSettings();
+
+  HWND window = host.mainWindow;
+  forwardTo = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(ForwardOnly)));
+  std::vector<Measure> lookups;
+  lookups.push_back({"floor: one message through a forwarding subclass", 20000,
+                     [&](int i) { SendMessageW(window, WM_NULL, WPARAM(i), 0); }, {}});
+  // Two tables would need two stores: one table of paths of one length holds the
+  // worst case, and mixed lengths fill the second half of it.
+  ResetKeptPositions();
+  if (!LoadKeptPositions()) {
+    std::printf("no store\n");
+    return 1;
+  }
+  const int half = KEPT_FILES_MAX / 2;
+  for (int i = 0; i < half; ++i) KeepPosition(PathOf(i, true).c_str(), 60000 + i);
+  for (int i = half; i < KEPT_FILES_MAX; ++i) KeepPosition(PathOf(i, false).c_str(), 60000 + i);
+  static const std::wstring newest = PathOf(KEPT_FILES_MAX - 1, false);
+  static const std::wstring oldestOneLength = PathOf(0, true);
+  static const std::wstring absentOneLength = PathOf(KEPT_FILES_MAX + 1, true);
+  static const std::wstring absentMixed = PathOf(KEPT_FILES_MAX + 1, false);
+  lookups.push_back({"the most recent file", 2000, [](int) { sink = FindKeptPosition(newest.c_str()); }, {}});
+  lookups.push_back({"a file not kept, 250 mixed lengths before it", 2000,
+                     [](int) { sink = FindKeptPosition(absentMixed.c_str()); }, {}});
+  lookups.push_back({"the oldest file, 249 of its length before it", 2000,
+                     [](int) { sink = FindKeptPosition(oldestOneLength.c_str()); }, {}});
+  lookups.push_back({"a file not kept, 250 of its length (worst case)", 2000,
+                     [](int) { sink = FindKeptPosition(absentOneLength.c_str()); }, {}});
+  // Each write follows a change, as every write of the plug-in does.
+  std::vector<Measure> writes;
+  writes.push_back({"one settings save (player INI, ANSI, 100+ keys)", 10, [](int) { SaveState(true, false); }, {}});
+  writes.push_back({"one write of the store, 500 lines", 10,
+                    [](int i) {
+                      KeepPosition(PathOf(half + i % half, false).c_str(), 70000 + i);
+                      if (!WriteKeptPositions()) ++failedWrites;
+                    },
+                    {}});
+  RunAlternating(lookups);
+  SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(forwardTo));
+  RunAlternating(writes);
+
+  std::printf("medians of %d alternating rounds\n", ROUNDS);
+  std::printf("%-52s %12s %10s\n", "one look-up in a full table of 500 files", "ns", "x floor");
+  const double floor = lookups[0].Median();
+  for (Measure& m : lookups) std::printf("%-52s %12.0f %10.2f\n", m.name, m.Median(), m.Median() / floor);
+  std::printf("\n%-52s %12s %10s\n", "one write", "us", "x save");
+  const double save = writes[0].Median();
+  for (Measure& m : writes) std::printf("%-52s %12.1f %10.2f\n", m.name, m.Median() / 1000, m.Median() / save);
+  if (failedWrites) std::printf("%d writes failed\n", failedWrites);
+  RemoveKeptPositions();
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Remembering the position in long files (OPT_REMEMBER_LONG_FILES): the time a
+// long file was left at is kept for its path, and the next start of that file
+// from its beginning jumps back there, a little before it. The player names a
+// file only as it starts it and tells its time only while the old state is
+// still whole or in the stop record, so every moment below is noted as the
+// hook sees it. Nothing here reads or writes a file unless the option was on
+// at initialisation, is on now, and the player sends the stop record.
+#pragma once
+#include <windows.h>
+
+#include "base/host_codes.h"
+
+// Players before 5.57 send no stop record: a switch by double-click would leave
+// no time behind, so the option is not offered there.
+bool LongFilesSupported(void);
+// At initialisation, after LoadSettings: loads the kept positions when the option is on.
+void LoadLongFiles(void);
+// After the hook is installed: a file the startup sequence started before the
+// hook could see its start is taken up as if its start had been seen.
+void AdoptPlayingFile(void);
+// Around the startup sequence's play of the entry it puts back at its saved
+// time: that start is the sequence's, and gets no jump of its own.
+void BeginRestoringStart(void);
+void EndRestoringStart(void);
+
+// HC_PLAYING_FILE_W: `path` is the player's own buffer, copied at once.
+void NoteFileStarted(const wchar_t* path);
+// A moment at which the player still answers for the old file: its time and length.
+void NoteOldStateWhole(void);
+// WM_WA_MPEG_EOF: the file played to its end.
+void NoteFileEnded(void);
+// HC_STOP_PLAYING: the file is left; keeps, forgets and writes as it must.
+void NoteFileStopped(const StopRecord* record);
+// The close path, right after the final save: the file still playing is left
+// now, and the kept positions are written with that save.
+void LeaveAtClose(void);
