@@ -3,8 +3,7 @@ cmake_minimum_required(VERSION 3.25)
 # their names; the texts with CRLF line ends, the README's user part only and
 # nothing pointing at files the zip lacks; and the same bytes when made again
 # later, with another umask, from fresh copies.
-# The change log opens with the dated entry of the version the zip is named for
-# (after an "Unreleased (after <version>)" entry, when there is one),
+# The change log opens with the dated entry of the version the zip is named for,
 # and the guide names no other version.
 # Run with -DZIP=<zip> -DWORK=<scratch folder> -DDLL=<built DLL> -DSRC=<source>
 #          -DSCRIPT=<zip_release.cmake> -DEPOCH=<seconds> -DZIP_PROGRAM=<zip> -DVERSION=<version>.
@@ -69,15 +68,8 @@ foreach(unwanted "## Building" "## Reliability" "scripts/" "docs/" "](" "```" "<
 endforeach()
 
 file(READ ${WORK}/contents/CHANGELOG.txt changes)
+string(REGEX MATCH "\n## [^\r\n]*" first_entry "${changes}")
 string(REPLACE "." "\\." version_pattern "${VERSION}")
-# Changes made since the release are listed above it, under "Unreleased (after <version>)".
-string(REGEX MATCH "\n## [^\r\n]*" first_entry "${changes}")
-if(first_entry STREQUAL "\n## Unreleased (after ${VERSION})")
-  string(FIND "${changes}" "${first_entry}" at)
-  math(EXPR at "${at} + 1")
-  string(SUBSTRING "${changes}" ${at} -1 changes)
-endif()
-string(REGEX MATCH "\n## [^\r\n]*" first_entry "${changes}")
 if(NOT first_entry MATCHES "^\n## ${version_pattern} \\(20[0-9][0-9]-[01][0-9]-[0-3][0-9]\\)$")
   message(FATAL_ERROR "CHANGELOG.txt opens with \"${first_entry}\", not the dated entry of ${VERSION}")
 endif()
