@@ -204,7 +204,8 @@ void InitPage(HWND page) {
 
   if (GetDlgItem(page, IDC_RUN_AT_LOGON)) ShowRunEntry(page);
   UpdateOptionControls(page);
-  // A player without the stop record cannot tell where a file was left.
+  // A player without the stop record cannot tell where a file was left, and a
+  // system without the ordinal comparison cannot hold the store.
   Enable(page, IDC_REMEMBER_LONG_FILES, LongFilesSupported());
   if (HWND list = GetDlgItem(page, IDC_SAVE_SELECTION)) FillSaveChoices(list);
   if (HWND about = GetDlgItem(page, IDC_ABOUT)) ShowAboutText(about);

@@ -244,17 +244,23 @@ bool WriteTable(HANDLE file) {
   return WriteAll(file, io, used);
 }
 
+CompareOrdinalRoutine FindCompareOrdinal(void) {
+  // Looked up, not imported: systems before Vista lack it, and the plug-in
+  // still loads there, without a store.
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  return kernel ? reinterpret_cast<CompareOrdinalRoutine>(
+                      reinterpret_cast<void*>(GetProcAddress(kernel, "CompareStringOrdinal")))
+                : nullptr;
+}
+
 }  // namespace
+
+bool KeptPositionsPossible(void) { return FindCompareOrdinal() != nullptr; }
 
 bool LoadKeptPositions(void) {
   if (loadTried) return available;
   loadTried = true;
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  // Looked up, not imported: systems before Vista lack it, and the plug-in
-  // still loads there, without a store.
-  compareOrdinal = kernel ? reinterpret_cast<CompareOrdinalRoutine>(
-                                reinterpret_cast<void*>(GetProcAddress(kernel, "CompareStringOrdinal")))
-                          : nullptr;
+  compareOrdinal = FindCompareOrdinal();
   if (!compareOrdinal || !FindPaths()) return false;
   if (!table) {
     table = static_cast<KeptTable*>(

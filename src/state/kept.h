@@ -19,6 +19,10 @@ const int KEPT_FILES_MAX = 500;
 // would name another file.
 const size_t KEPT_PATH_CAPACITY = 1024;
 
+// Whether this system can hold a store at all: the comparison of paths as
+// Windows makes it came with Vista.
+bool KeptPositionsPossible(void);
+
 // At initialisation: allocates the table (once per module load), finds the file
 // in the player's INI directory and reads it. False when there is no store for
 // this run (no usable folder, no memory, a system without ordinal compare):

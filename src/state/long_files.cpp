@@ -72,7 +72,9 @@ void Settle(int timeMs) {
 }
 }  // namespace
 
-bool LongFilesSupported(void) { return GetHostVersion(HostWindow()) >= HOST_VERSION_STOP_RECORD; }
+bool LongFilesSupported(void) {
+  return GetHostVersion(HostWindow()) >= HOST_VERSION_STOP_RECORD && KeptPositionsPossible();
+}
 
 void LoadLongFiles(void) {
   if (!HasOption(OPT_REMEMBER_LONG_FILES) || !LongFilesSupported()) return;

@@ -11,7 +11,8 @@
 #include "base/host_codes.h"
 
 // Players before 5.57 send no stop record: a switch by double-click would leave
-// no time behind, so the option is not offered there.
+// no time behind, so the option is not offered there; nor on a system that
+// cannot hold the store (Windows XP).
 bool LongFilesSupported(void);
 // At initialisation, after LoadSettings: loads the kept positions when the option is on.
 void LoadLongFiles(void);
