@@ -67,7 +67,8 @@ void Settle(int timeMs) {
   }
   const int minutes = Settings().long_file_minutes;
   if (playing.lengthSeconds <= 0 || playing.lengthSeconds < minutes * 60 || timeMs < LEAST_KEPT_MS) return;
-  if (timeMs > playing.lengthSeconds * 1000 - END_MARGIN_MS) ForgetPosition(playing.path);
+  // In 64 bits: the player's length in seconds may make more milliseconds than an int holds.
+  if (timeMs > LONGLONG(playing.lengthSeconds) * 1000 - END_MARGIN_MS) ForgetPosition(playing.path);
   else KeepPosition(playing.path, timeMs);
 }
 }  // namespace

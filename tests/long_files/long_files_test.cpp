@@ -132,6 +132,7 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
     int minutesSetting;  // 0: not in the file
     int leftAt;
     bool kept;
+    LRESULT lengthAnswer;  // non-zero: code 105 answers this, whatever it is asked
   } cases[] = {
       {"a long file left in the middle", BOOK_MS, 0, 20 * MINUTE, true},
       {"left 30 s in", BOOK_MS, 0, 30000, true},
@@ -145,6 +146,8 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
       {"long_file_minutes=-5 counts as 1", 2 * MINUTE, -5, 40000, true},
       {"long_file_minutes=900 counts as 600", 601 * MINUTE, 900, 5 * MINUTE, true},
       {"a stream", -1, 0, 20 * MINUTE, false},
+      // Seconds that make more milliseconds than an int holds: still a long file.
+      {"a length of 3,000,000 s from a player that answers it", BOOK_MS, 0, 5 * MINUTE, true, 3000000},
   };
   for (DWORD version : MODELS) {
     for (const auto& c : cases) {
@@ -152,6 +155,7 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
       Listener l(version, REMEMBER, c.entryMs > 0 ? c.entryMs : BOOK_MS);
       if (c.entryMs < 0) l.host.player.lengthsMs[Entry(l.host, 0)] = -1;
       if (c.minutesSetting) SetNumber(l.host, L"long_file_minutes", c.minutesSetting);
+      if (c.lengthAnswer) l.host.options.misbehave.numberAnswers[sim::code::GET_PLAY_TIME] = c.lengthAnswer;
       ASSERT_TRUE(l.Start());
       l.Play(0);
       l.Listen(c.leftAt);
