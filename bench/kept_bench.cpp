@@ -1,7 +1,8 @@
 // What the kept positions cost, with the plug-in's code linked: a look-up in a
 // full table beside the least a message to the main window costs (a procedure
-// that only forwards), and one write of the whole store beside one save of the
-// settings into the player's INI file (as save_bench measures it).
+// that only forwards), one write of the whole store beside one save of the
+// settings into the player's INI file (as save_bench measures it), and the
+// start's read of a full store beside its read of the settings.
 #include <windows.h>
 
 #include <algorithm>
@@ -123,6 +124,35 @@ int main() {
   SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(forwardTo));
   RunAlternating(writes);
 
+  // The player's start reads the store whole, each line looked up among those
+  // before it: a folder of chapters, every path of one length, is its worst case.
+  static const std::wstring storeFile = host.iniDirectory + L"\\corvane_positions.txt";
+  static std::string oneLengthStore, mixedStore;
+  for (bool sameLength : {true, false}) {
+    ResetKeptPositions();
+    LoadKeptPositions();
+    for (int i = 0; i < KEPT_FILES_MAX; ++i) KeepPosition(PathOf(i, sameLength).c_str(), 60000 + i);
+    if (!WriteKeptPositions()) ++failedWrites;
+    (sameLength ? oneLengthStore : mixedStore) = host.ReadFile(storeFile);
+  }
+  std::vector<Measure> reads;
+  reads.push_back({"one read of the settings (player INI, 100+ keys)", 10, [](int) { LoadSettings(); }, {}});
+  reads.push_back({"one read of a full store, 500 mixed lengths", 10,
+                   [&](int) {
+                     host.WriteFile(storeFile, mixedStore);
+                     ResetKeptPositions();
+                     LoadKeptPositions();
+                   },
+                   {}});
+  reads.push_back({"one read of a full store, 500 of one length", 10,
+                   [&](int) {
+                     host.WriteFile(storeFile, oneLengthStore);
+                     ResetKeptPositions();
+                     LoadKeptPositions();
+                   },
+                   {}});
+  RunAlternating(reads);
+
   std::printf("medians of %d alternating rounds\n", ROUNDS);
   std::printf("%-52s %12s %10s\n", "one look-up in a full table of 500 files", "ns", "x floor");
   const double floor = lookups[0].Median();
@@ -130,6 +160,9 @@ int main() {
   std::printf("\n%-52s %12s %10s\n", "one write", "us", "x save");
   const double save = writes[0].Median();
   for (Measure& m : writes) std::printf("%-52s %12.1f %10.2f\n", m.name, m.Median() / 1000, m.Median() / save);
+  std::printf("\n%-52s %12s %10s\n", "at the player's start", "us", "x read");
+  const double read = reads[0].Median();
+  for (Measure& m : reads) std::printf("%-52s %12.1f %10.2f\n", m.name, m.Median() / 1000, m.Median() / read);
   if (failedWrites) std::printf("%d writes failed\n", failedWrites);
   RemoveKeptPositions();
   return 0;

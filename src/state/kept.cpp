@@ -25,7 +25,8 @@ const DWORD READ_LIMIT = 16 * 1024 * 1024;
 
 struct KeptEntry {
   int ms;
-  int length;  // units, terminator left out
+  int length;     // units, terminator left out
+  unsigned sift;  // SiftKey of the path
   wchar_t path[KEPT_PATH_CAPACITY];
 };
 
@@ -97,13 +98,32 @@ bool Storable(const wchar_t* path, int length) {
   return true;
 }
 
+bool IsAsciiLetter(wchar_t unit) { return (unit >= L'A' && unit <= L'Z') || (unit >= L'a' && unit <= L'z'); }
+
+// A key that two paths the platform finds equal always share: a case mapping
+// joins letters only, and never an ASCII digit or sign with anything else, so
+// those stand in the key where they are and every other unit counts alike. The
+// chapters of one book, of one length and told apart by their numbers, differ
+// in it, and the platform compares only the paths that share it.
+unsigned SiftKey(const wchar_t* path, int length) {
+  unsigned key = 2166136261u;
+  for (int i = 0; i < length; ++i) {
+    const wchar_t unit = path[i];
+    const unsigned kept = unit < 0x80 && !IsAsciiLetter(unit) ? unsigned(unit) : 0xFFFFu;
+    key = (key ^ kept) * 16777619u;
+  }
+  return key;
+}
+
 // The place in `order` of the path, or -1. Ignoring case maps each unit to one
-// unit, so files of different lengths are never one: the length sorts out most
-// entries before the platform compares.
-int FindIndex(const wchar_t* path, int length) {
+// unit, so files of different lengths are never one: the length and the sift
+// key sort out most entries before the platform compares.
+int FindIndex(const wchar_t* path, int length, unsigned sift) {
   for (int i = 0; i < count; ++i) {
     const KeptEntry& e = table->entries[table->order[i]];
-    if (e.length == length && compareOrdinal(e.path, length, path, length, TRUE) == CSTR_EQUAL) return i;
+    if (e.length == length && e.sift == sift && compareOrdinal(e.path, length, path, length, TRUE) == CSTR_EQUAL) {
+      return i;
+    }
   }
   return -1;
 }
@@ -142,11 +162,13 @@ void TakeLine(const char* line, size_t size) {
                                    int(KEPT_PATH_CAPACITY - 1));
   if (!Storable(table->decoded, length)) return;
   table->decoded[length] = 0;
+  const unsigned sift = SiftKey(table->decoded, length);
   // A later line of a path already read is an older time of the same file.
-  if (FindIndex(table->decoded, length) >= 0) return;
+  if (FindIndex(table->decoded, length, sift) >= 0) return;
   KeptEntry& e = table->entries[table->order[count]];
   e.ms = int(ms);
   e.length = length;
+  e.sift = sift;
   TextCopy(e.path, KEPT_PATH_CAPACITY, table->decoded);
   ++count;
 }
@@ -279,7 +301,7 @@ int FindKeptPosition(const wchar_t* path) {
   if (!available || removed || !path) return -1;
   int length = BoundedLength(path);
   if (length <= 0) return -1;
-  int i = FindIndex(path, length);
+  int i = FindIndex(path, length, SiftKey(path, length));
   return i < 0 ? -1 : table->entries[table->order[i]].ms;
 }
 
@@ -287,7 +309,8 @@ void KeepPosition(const wchar_t* path, int ms) {
   if (!available || removed || !path || ms < 0) return;
   int length = BoundedLength(path);
   if (!Storable(path, length)) return;
-  int i = FindIndex(path, length);
+  const unsigned sift = SiftKey(path, length);
+  int i = FindIndex(path, length, sift);
   if (i >= 0) {
     KeptEntry& e = table->entries[table->order[i]];
     if (i == 0 && e.ms == ms) return;
@@ -299,6 +322,7 @@ void KeepPosition(const wchar_t* path, int ms) {
     KeptEntry& e = table->entries[table->order[place]];
     e.ms = ms;
     e.length = length;
+    e.sift = sift;
     TextCopy(e.path, KEPT_PATH_CAPACITY, path);
     ToFront(place);
   }
@@ -309,7 +333,7 @@ void ForgetPosition(const wchar_t* path) {
   if (!available || removed || !path) return;
   int length = BoundedLength(path);
   if (length <= 0) return;
-  int i = FindIndex(path, length);
+  int i = FindIndex(path, length, SiftKey(path, length));
   if (i < 0) return;
   short entry = table->order[i];
   for (int k = i; k < count - 1; ++k) table->order[k] = table->order[k + 1];
