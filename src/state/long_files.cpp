@@ -2,6 +2,7 @@
 
 #include "base/host_info.h"
 #include "base/module.h"
+#include "base/pointer.h"
 #include "base/text.h"
 #include "host/requests.h"
 #include "kept.h"
@@ -87,7 +88,9 @@ void AdoptPlayingFile(void) {
   lastStartRestored = false;
   if (!Active() || playing.tracking || AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) return;
   WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));
-  if (Begin(reinterpret_cast<const wchar_t*>(AskHost(HC_GET_ENTRY_FILE_W, position))) && !restored) JumpToKept();
+  LRESULT name = AskHost(HC_GET_ENTRY_FILE_W, position);
+  if (!IsPointer(ULONG_PTR(name))) return;
+  if (Begin(reinterpret_cast<const wchar_t*>(name)) && !restored) JumpToKept();
 }
 
 void BeginRestoringStart(void) {
@@ -98,6 +101,8 @@ void BeginRestoringStart(void) {
 void EndRestoringStart(void) { restoringStart = false; }
 
 void NoteFileStarted(const wchar_t* path) {
+  // The player hands over its name; a number is another module's, and names nothing.
+  if (!IsPointer(ULONG_PTR(path))) return;
   const bool restored = restoringStart;
   lastStartRestored = restored;
   if (!Active()) return;
@@ -118,13 +123,12 @@ void NoteFileEnded(void) {
 }
 
 void NoteFileStopped(const StopRecord* record) {
-  // A stop with no start seen (Next while stopped, a failed open) means nothing.
-  if (!playing.tracking || !Active()) return;
+  // A stop with no start seen (Next while stopped, a failed open) means nothing;
+  // nor does one without its record, which the player always hands over.
+  if (!playing.tracking || !Active() || !IsPointer(ULONG_PTR(record))) return;
   int time = playing.lastTimeMs;
-  if (record) {
-    if (record->last_time > 0) time = record->last_time;
-    else if (record->fullstop == STOP_AT_END_ADVANCING || record->fullstop == STOP_AT_END_OF_LIST) playing.ended = true;
-  }
+  if (record->last_time > 0) time = record->last_time;
+  else if (record->fullstop == STOP_AT_END_ADVANCING || record->fullstop == STOP_AT_END_OF_LIST) playing.ended = true;
   Settle(time);
   WriteKeptPositions();
 }

@@ -191,6 +191,37 @@ TEST(LongFiles, AFilePlayedToItsEndIsForgotten) {
   }
 }
 
+// Wine swallows a fault inside a window procedure; a handler that sees every
+// exception first counts them.
+LONG faults;
+LONG CALLBACK CountFault(EXCEPTION_POINTERS* info) {
+  if (info->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) InterlockedIncrement(&faults);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// Another module sending the player's start and stop notices with numbers where
+// the player hands over its name and its record: nothing is read through them,
+// and the file playing is still followed.
+TEST(LongFiles, NoticesWithoutTheirRecordAreIgnored) {
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE(sim::PlayerName(version));
+    Listener l(version);
+    ASSERT_TRUE(l.Start());
+    l.Play(1);
+    l.Listen(10 * MINUTE);
+    faults = 0;
+    void* handler = AddVectoredExceptionHandler(1, CountFault);
+    l.host.SendToMain(WM_USER, 1, sim::code::STOPPED_PLAYING);
+    l.host.SendToMain(WM_USER, 2, sim::code::PLAYING_FILE);
+    RemoveVectoredExceptionHandler(handler);
+    EXPECT_EQ(0, faults);
+    l.Listen(MINUTE);
+    l.Command(sim::command::STOP);
+    EXPECT_EQ(11 * MINUTE, Kept(l.host)[Entry(l.host, 1)]);
+    ASSERT_TRUE(l.host.Exit());
+  }
+}
+
 // The jump at a kept file's start: 5 s before the place, never before its start.
 TEST(LongFiles, AKeptFileStartsAtItsPlaceLessTheRewind) {
   const struct {
