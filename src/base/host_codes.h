@@ -33,14 +33,11 @@ enum HostCode : int {
   HC_ADD_PAGE_W = 1332,
   HC_GET_INI_FILE_W = 1334,
   HC_GET_INI_DIRECTORY_W = 1335,
-  HC_OK_TO_QUIT = 3010,           // the player asks it of itself at its close; 0 vetoes
   HC_SAVE_PLAYLIST_AND_SETTINGS = 3011,  // wParam 2
   // Sent by the player to its own main window around playback; a subclass sees them.
   HC_PLAYING_FILE = 3003,         // a start: wParam a narrow name in a stack buffer
   HC_PLAYING_FILE_W = 13003,      // right after it: wParam the player's global wide name, changed at the next start
   HC_STOP_PLAYING = 3043,         // after the input closed: wParam StopRecord* (from 5.57)
-  HC_FILE_END_SEEN = 636,         // at a file's end, after WM_WA_MPEG_EOF (from 5.04)
-  HC_FILE_END_SEEN_2 = 637,
   HC_GET_SERVICE_MANAGER = 3025,  // 0 or 1 means none
   HC_REGISTER_NAME = 65536,       // wParam name; answer above 0xFFFF
 };

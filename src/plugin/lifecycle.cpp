@@ -44,8 +44,7 @@ void LocaliseDescription(void) {
 // True when the start was posted: the hook then starts the timer after it.
 bool StartAutoplay(void) {
   if (HasOption(OPT_DELAY_AUTOPLAY) && QueueDelayedStart()) return true;
-  ReportRunEvent(RUN_START_RAN);
-  SettleResume(RunStartupSequence());
+  RunStartupSequence();
   // Without a message of its own the plug-in cannot post the repeated seek.
   if (HasStartupMessage() && IsCurrentEntryWma()) PostHost(StartupMessage(), STARTUP_REPEAT_SEEK);
   return false;

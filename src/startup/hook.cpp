@@ -7,7 +7,6 @@
 #include "message.h"
 #include "sequence.h"
 #include "state/long_files.h"
-#include "state/resume.h"
 #include "state/run.h"
 #include "state/save.h"
 #include "state/settings.h"
@@ -19,8 +18,7 @@ bool hookInstalled;
 void PostStartupStep(HWND window, WPARAM step) { PostMessageW(window, WM_USER, step, StartupMessage()); }
 
 void RunDelayedStart(HWND window) {
-  ReportRunEvent(RUN_START_RAN);
-  SettleResume(RunStartupSequence());
+  RunStartupSequence();
   StartSaveTimer();
   if (IsCurrentEntryWma()) PostStartupStep(window, STARTUP_REPEAT_SEEK);
 }
@@ -76,11 +74,6 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
             break;
           case HC_STOP_PLAYING:
             NoteFileStopped(reinterpret_cast<const StopRecord*>(wParam));
-            break;
-          case HC_FILE_END_SEEN:
-          case HC_FILE_END_SEEN_2:
-          case HC_OK_TO_QUIT:
-            NoteOldStateWhole();
             break;
         }
       }

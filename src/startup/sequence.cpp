@@ -6,6 +6,8 @@
 #include "base/text.h"
 #include "host/requests.h"
 #include "state/long_files.h"
+#include "state/resume.h"
+#include "state/run.h"
 #include "state/settings.h"
 
 namespace {
@@ -38,7 +40,10 @@ bool SavedTimeApplies(int length) {
          !HasOption(OPT_START_OF_LIST) && (!HasOption(OPT_CHECK_LENGTH) || length == s.SavedState.length);
 }
 
-bool RunStartupSequence(void) {
+namespace {
+// True when it handed the saved entry to the player (not a random or the first
+// one, and not the player's own for want of one).
+bool PlaceAndStart(void) {
   SettingsRecord& s = Settings();
   int length = int(AskHost(HC_GET_LIST_LENGTH, 0));
   LRESULT savedVolume = AskHost(HC_VOLUME, VOLUME_QUERY);
@@ -104,6 +109,12 @@ bool RunStartupSequence(void) {
   // Posted last, so the player handles it after the seek and the play.
   PostHost(HC_VOLUME, WPARAM(savedVolume));
   return savedEntrySet;
+}
+}  // namespace
+
+void RunStartupSequence(void) {
+  ReportRunEvent(RUN_START_RAN);
+  SettleResume(PlaceAndStart());
 }
 
 bool IsCurrentEntryWma(void) {

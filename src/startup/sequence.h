@@ -4,9 +4,9 @@
 // Puts the player back on the saved (or a random, or the first) entry, starts it
 // and restores the time and the paused state, all per OptionFlags, with the
 // volume at 0 until the posted tail has been handled. Run once per player start.
-// True when it handed the saved entry to the player (not a random or the first
-// one, and not the player's own for want of one).
-bool RunStartupSequence(void);
+// Run once per player start; the run counts as started, and a crash resume is
+// guarded only when the saved entry was the one handed to the player.
+void RunStartupSequence(void);
 // The seek to the saved time is only worth making on the list that was saved:
 // same entry choice (neither random nor first) and, when asked for, the same
 // length, `length` being the list's length now.

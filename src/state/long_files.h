@@ -26,7 +26,9 @@ void EndRestoringStart(void);
 
 // HC_PLAYING_FILE_W: `path` is the player's own buffer, copied at once.
 void NoteFileStarted(const wchar_t* path);
-// A moment at which the player still answers for the old file: its time and length.
+// Stop, next or previous, before the player leaves the file: it still answers
+// for it, its time and length. (At a file's end NoteFileEnded reads them, and
+// at a close LeaveAtClose.)
 void NoteOldStateWhole(void);
 // WM_WA_MPEG_EOF: the file played to its end.
 void NoteFileEnded(void);
