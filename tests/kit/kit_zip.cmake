@@ -116,20 +116,7 @@ if(carriers)
   message(FATAL_ERROR "the kit carries the plug-in's own identity:\n  ${shown}")
 endif()
 
-# Each pattern must match after the one before it.
-function(expect_in_order what output)
-  set(rest "${output}")
-  foreach(line ${ARGN})
-    string(REGEX MATCH "${line}" found "${rest}")
-    if(NOT found)
-      message(FATAL_ERROR "${what}: missing, or out of order: ${line}\n--- the output:\n${output}")
-    endif()
-    string(FIND "${rest}" "${found}" at)
-    string(LENGTH "${found}" length)
-    math(EXPR at "${at} + ${length}")
-    string(SUBSTRING "${rest}" ${at} -1 rest)
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/expect_in_order.cmake)
 
 # The README's one command, with nothing but the kit: its own display and Wine server.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=WINEPREFIX --unset=DISPLAY bash run.sh
