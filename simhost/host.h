@@ -16,23 +16,13 @@
 #include "library.h"
 #include "misbehaviour.h"
 #include "player.h"
+#include "plugin_record.h"
 #include "prefs_dialog.h"
 #include "release.h"
 #include "services.h"
 
 namespace sim {
 
-// The general-purpose plug-in record, as the player's interface lays it out.
-struct GeneralPurposeRecord {
-  int version;
-  const char* description;
-  int (*init)(void);
-  void (*config)(void);
-  void (*quit)(void);
-  HWND hostWindow;
-  HINSTANCE instance;
-};
-static_assert(sizeof(GeneralPurposeRecord) == 28, "seven 32-bit words");
 
 enum class Via { Sent, Posted };
 

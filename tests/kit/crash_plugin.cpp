@@ -6,18 +6,12 @@
 // dispatch may swallow). One build plays every crash of the runner's tests.
 #include <windows.h>
 
+#include "plugin_record.h"
+
 #include <cstring>
 
 namespace {
-struct PluginRecord {
-  int version;
-  const char* description;
-  int (*init)(void);
-  void (*config)(void);
-  void (*quit)(void);
-  HWND hostWindow;
-  HINSTANCE instance;
-};
+using PluginRecord = sim::GeneralPurposeRecord;
 
 int Init(void);
 void Config(void);

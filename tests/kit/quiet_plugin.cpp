@@ -3,16 +3,10 @@
 // build plays both a plug-in the player unloads at once and one without a page.
 #include <windows.h>
 
+#include "plugin_record.h"
+
 namespace {
-struct PluginRecord {
-  int version;
-  const char* description;
-  int (*init)(void);
-  void (*config)(void);
-  void (*quit)(void);
-  HWND hostWindow;
-  HINSTANCE instance;
-};
+using PluginRecord = sim::GeneralPurposeRecord;
 
 int Init(void);
 void Nothing(void) {}

@@ -3,19 +3,12 @@
 // any plug-in carrying the framework would.
 #include "user_plugin.h"
 
+#include "plugin_record.h"
 #include "prefs/prefs.h"
 
 namespace {
 
-struct Descriptor {
-  int version;
-  const char* description;
-  int (*init)(void);
-  void (*config)(void);
-  void (*quit)(void);
-  HWND hostWindow;
-  HINSTANCE instance;
-};
+using Descriptor = sim::GeneralPurposeRecord;
 
 Descriptor descriptor = {0x10, "Framework test plug-in", nullptr, nullptr, nullptr, nullptr, nullptr};
 
