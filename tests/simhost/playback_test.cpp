@@ -14,6 +14,12 @@ using namespace sim::code;
 
 namespace {
 
+HostOptions Model(DWORD version) {
+  HostOptions options;
+  options.version = version;
+  return options;
+}
+
 const DWORD MODELS[] = {PLAYER_5_666, PLAYER_5_9};
 const wchar_t* const FILES[] = {L"C:\\books\\a.mp3", L"C:\\books\\b.mp3", L"C:\\books\\c.mp3"};
 
@@ -164,9 +170,7 @@ TEST(Playback, StartsAndStopsAsThePlayerTellsThem) {
   for (DWORD version : MODELS) {
     for (const MoveCase& c : cases) {
       SCOPED_TRACE(PlayerName(version) + ": " + c.name);
-      HostOptions options;
-      options.version = version;
-      Host host(options);
+      Host host(Model(version));
       Watch(host);
       PlayingSecondAt50s(host);
       EXPECT_EQ((std::vector<std::string>{Start(B), StartW(B)}), seen) << "the first start";
@@ -183,9 +187,7 @@ TEST(Playback, StartsAndStopsAsThePlayerTellsThem) {
 TEST(Playback, NoStopNoticeBefore557) {
   for (DWORD version : {DWORD(0x5056), DWORD(0x5057)}) {
     SCOPED_TRACE(PlayerName(version));
-    HostOptions options;
-    options.version = version;
-    Host host(options);
+    Host host(Model(version));
     Watch(host);
     PlayingSecondAt50s(host);
     Command(host, command::STOP);
@@ -213,9 +215,7 @@ TEST(Playback, InsideTheStartNotice) {
   for (DWORD version : MODELS) {
     for (const Case& c : cases) {
       SCOPED_TRACE(PlayerName(version) + ": " + c.name);
-      HostOptions options;
-      options.version = version;
-      Host host(options);
+      Host host(Model(version));
       for (const wchar_t* file : FILES) host.player.playlist.push_back(file);
       Watch(host);
       bool asked = false;
@@ -254,9 +254,7 @@ TEST(Playback, LengthsOfFilesAndStreams) {
   for (DWORD version : MODELS) {
     for (const Case& c : cases) {
       SCOPED_TRACE(PlayerName(version) + ": " + c.name);
-      HostOptions options;
-      options.version = version;
-      Host host(options);
+      Host host(Model(version));
       host.player.playlist = {L"C:\\long.mp3"};
       host.player.lengthsMs[L"C:\\long.mp3"] = c.lengthMs;
       if (c.playing) Command(host, command::PLAY);
