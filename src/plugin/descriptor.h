@@ -1,33 +1,8 @@
-// The record through which the player reaches the plug-in.
+// The one descriptor, the plug-in's entry: the player reaches initialisation,
+// configuration and quit (lifecycle.h) through it.
 #pragma once
-#include <windows.h>
-#include <stddef.h>
+#include "descriptor_record.h"
 
-#include "base/version.h"
-
-// Layout fixed by the player's general-purpose plug-in interface.
-struct PluginDescriptor {
-  int version;                  // GP_DESCRIPTOR_VERSION
-  const char* description;      // narrow text; localised by PluginInit
-  int (*init)(void);            // 0 done, 1 stopped early
-  void (*config)(void);
-  void (*quit)(void);
-  HWND hostWindow;              // filled by the player before init
-  HINSTANCE instance;           // filled by the player before init
-};
-static_assert(sizeof(PluginDescriptor) == 28, "descriptor is seven 32-bit words");
-static_assert(offsetof(PluginDescriptor, version) == 0, "");
-static_assert(offsetof(PluginDescriptor, description) == 4, "");
-static_assert(offsetof(PluginDescriptor, init) == 8, "");
-static_assert(offsetof(PluginDescriptor, config) == 12, "");
-static_assert(offsetof(PluginDescriptor, quit) == 16, "");
-static_assert(offsetof(PluginDescriptor, hostWindow) == 20, "");
-static_assert(offsetof(PluginDescriptor, instance) == 24, "");
-
-const int GP_DESCRIPTOR_VERSION = 0x10;
-
-#define PLUGIN_BUILTIN_DESCRIPTION "Corvane v" PLUGIN_VERSION_A
-
-// The one descriptor. The player asks for it before anything else, so this is
-// also where the module learns where its host window will be filled in.
+// The player asks for it before anything else, so this is also where the module
+// learns where its host window will be filled in.
 PluginDescriptor* Descriptor(void);

@@ -1,10 +1,18 @@
+#include "uninstall.h"
+
 #include <windows.h>
 
 #include "base/module.h"
 #include "host/lang.h"
 #include "resources/resource.h"
 #include "state/kept.h"
+#include "state/run.h"
 #include "state/settings.h"
+
+void RemoveSettingsForGood(void) {
+  RemoveSettings();
+  ReportRunEvent(RUN_SETTINGS_REMOVED);
+}
 
 extern "C" int winampUninstallPlugin(HINSTANCE, HWND owner, int) {
   // Build the caption first: it may ask the language service for a text, and a
@@ -17,7 +25,7 @@ extern "C" int winampUninstallPlugin(HINSTANCE, HWND owner, int) {
   // empty path to the profile routines (they would look for it in the Windows
   // folder). Without a player window there is nothing to ask.
   if (!SettingsFile()[0] && IsWindow(HostWindow())) ChooseSettingsFile();
-  if (SettingsFile()[0]) RemoveSettings();
+  if (SettingsFile()[0]) RemoveSettingsForGood();
   RemoveKeptPositions();
   return 0;
 }

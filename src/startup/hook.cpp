@@ -6,6 +6,7 @@
 #include "host/requests.h"
 #include "message.h"
 #include "sequence.h"
+#include "state/close.h"
 #include "state/long_files.h"
 #include "state/run.h"
 #include "state/save.h"

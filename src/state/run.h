@@ -2,6 +2,8 @@
 // events below, and every rule that depends on it read from it (whether the
 // settings may be written, whether the close's save is made, whether the
 // periodic save may run, what a close saves) together with the open options page.
+// The ground floor of the state: read by the saves, the live record, the long
+// files and the close path (close.h) that drives them, it calls none of them.
 #pragma once
 #include <windows.h>
 
@@ -34,27 +36,10 @@ void ReportRunEvent(RunEvent event);
 bool SavingEnabled(void);
 bool FinalSaveMade(void);
 bool SaveTimerMayRun(void);
+// The delayed start is posted and has not run.
+bool StartPending(void);
 
-// The close path: WM_CLOSE, WM_ENDSESSION with a non-zero wParam, and both
-// restart requests (`restart` true). Ends the timer, destroys the open options
-// page (it takes its controls into the settings as it goes), makes the final
-// save, and ends the live record. A later close only destroys a page opened since.
-void ClosePath(bool restart);
-// WM_ENDSESSION with wParam 0: Windows asked to end the session and then did
-// not. The run goes on: the state is saved and nothing ends (timer, open page,
-// phase stay), unless the final save is made already.
-void SessionNotEnding(void);
-// The player's quit: a tick after it would run unloaded code, whether or not a
-// close came first. Gives the player back to any copy loaded later.
-void QuitRun(void);
-
-// One copy of the plug-in per player: a user may keep two files of it, or two
-// builds, in the player's folder, and the player loads every one. The first to
-// start claims the player's main window; a later one finds the claim and stands
-// down before it asks the player anything. The claim goes with the first copy's
-// quit, or with the window when the process ends.
-bool AnotherCopyRuns(void);
-void ClaimPlayer(void);
-
-// The options tab page now open, or null; the options dialog sets it.
+// The options tab page now open, or null; the options dialog sets it, and the
+// close path destroys it.
 void SetOpenOptionsPage(HWND page);
+HWND OpenOptionsPage(void);

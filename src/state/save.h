@@ -6,7 +6,7 @@
 // player first; without it the file receives the not-captured markers
 // (NOT_CAPTURED_TIME, NOT_CAPTURED_TRACK) and memory keeps its values. A `final`
 // save is made once per run and moves the run to its end. Nothing is written
-// once RemoveSettings has turned saving off.
+// once the section's removal has turned saving off.
 void SaveState(bool capture, bool final);
 // Writes the settings as loaded, time and track included, so that a run that
 // ends before its restore has run hands the saved state on unchanged.

@@ -112,13 +112,12 @@ void CurrentTabSetting(HWND, int message, WPARAM wParam, LPARAM lParam, int) {
     ReadSettingNumber(settingsFile, L"wa_cur_page", tab);
     if (lParam) *reinterpret_cast<int*>(lParam) = tab;
   } else if (wParam == 1) {
-    // The framework makes this write as it tears down at quit: after
-    // RemoveSettings it would put the section back.
+    // The framework makes this write as it tears down at quit: after the
+    // uninstall's removal it would put the section back.
     if (SavingEnabled()) WriteSettingNumber(settingsFile, L"wa_cur_page", int(lParam));
   }
 }
 
 void RemoveSettings(void) {
   if (Usable(settingsFile)) WritePrivateProfileStringW(SETTINGS_SECTION, nullptr, nullptr, settingsFile);
-  ReportRunEvent(RUN_SETTINGS_REMOVED);
 }

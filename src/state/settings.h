@@ -106,8 +106,9 @@ void RemoveSettingKey(const wchar_t* file, const wchar_t* key);
 
 // The framework's saved-tab exchange (message -1): wParam 0 reads "wa_cur_page"
 // of the settings file into *(int*)lParam, wParam 1 writes lParam there unless
-// RemoveSettings has turned saving off.
+// the section's removal has turned saving off (SavingEnabled, run.h).
 void CurrentTabSetting(HWND window, int message, WPARAM wParam, LPARAM lParam, int pageIndex);
 
-// Deletes the section and stops every later write of it for this run.
+// Deletes the section. Only the file changes: stopping every later write of it
+// for this run is the run's (RUN_SETTINGS_REMOVED), which the uninstall reports.
 void RemoveSettings(void);

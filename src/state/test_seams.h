@@ -12,8 +12,6 @@ void CALLBACK OnSaveTimer(HWND window, UINT message, UINT_PTR id, DWORD time);
 // Milliseconds between ticks for an interval in seconds, inside the range the
 // platform's timers accept; 0 for an interval that runs no timer.
 UINT SaveTimerPeriod(int interval);
-// The options page the close path would destroy.
-HWND OpenOptionsPage(void);
 RunPhase CurrentRunPhase(void);
 // Back to the phase of a freshly loaded module, no page open.
 void ResetRun(void);

@@ -1,16 +1,18 @@
-// RemoveSettings on the shared player INI, and everything after it in the same
-// run: no save, tick, close or saved-tab write puts the section back. Saving
-// stays off for the rest of this program, so this is its only test.
+// The uninstall's removal of the section on the shared player INI, and
+// everything after it in the same run: no save, tick, close or saved-tab write
+// puts the section back. Saving stays off for the rest of this program, so this
+// is its only test.
 #include <gtest/gtest.h>
 
 #include "linked.h"
 #include "player_tap.h"
+#include "plugin/uninstall.h"
 #include "state/save.h"
 #include "state/test_seams.h"
 
 using namespace fixture;
 
-TEST(RemoveSettings, TakesTheSectionAndStopsEveryLaterWrite) {
+TEST(RemoveSettingsForGood, TakesTheSectionAndStopsEveryLaterWrite) {
   LinkedPlugin plugin;
   sim::Host& host = plugin.host;
   host.player.playlist = {L"a.mp3", L"b.mp3", L"c.mp3"};
@@ -27,7 +29,7 @@ TEST(RemoveSettings, TakesTheSectionAndStopsEveryLaterWrite) {
   CurrentTabSetting(nullptr, -1, 1, 0, 0);
   ASSERT_TRUE(SavingEnabled());
 
-  RemoveSettings();
+  RemoveSettingsForGood();
   EXPECT_FALSE(SavingEnabled());
   EXPECT_EQ(expected, host.ReadFile(host.iniFile)) << "the section is gone, every other byte as before";
   EXPECT_TRUE(SectionLines(host.iniFile, L"Corvane").empty());

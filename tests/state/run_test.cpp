@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "linked.h"
+#include "plugin/uninstall.h"
+#include "state/close.h"
 #include "state/run.h"
 #include "state/save.h"
 #include "state/test_seams.h"
@@ -35,7 +37,7 @@ void Apply(Event event, sim::Host& host) {
     case Event::Restart: ClosePath(true); break;
     case Event::SessionNotEnding: SessionNotEnding(); break;
     case Event::Quit: QuitRun(); break;
-    case Event::Uninstall: RemoveSettings(); break;
+    case Event::Uninstall: RemoveSettingsForGood(); break;
     case Event::PlayOn: host.player.timeMs = 50000; break;
   }
 }
