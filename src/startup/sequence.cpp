@@ -41,55 +41,89 @@ bool SavedTimeApplies(int length) {
 }
 
 namespace {
+// An empty list whose play brings up the player's open-file dialog, as the saved
+// length is compared with it: no list the player counts is that long.
+const int DIALOG_LIST_LENGTH = -1;
+
+// What the start does, decided once the list is made and before any of the
+// start's own requests goes out.
+struct StartPlan {
+  // The saved state is used at all: a close that captured nothing under
+  // OPT_ONLY_ON_RESTART left nothing to restore.
+  bool restores;
+  // A stopped player is put on its entry and played: autoplay or a restore, on
+  // a list with something on it (or an empty one, whose play brings up the
+  // player's open-file dialog), and not after a close while stopped.
+  bool plays;
+  // The entry put back is the saved one: not none (the marker of a save that
+  // captured nothing), nor a random or the first one.
+  bool handsOnSavedEntry;
+  // The time goes back to the saved one, on the list that was saved.
+  bool savedTimeApplies;
+  // ... and there is a time to seek to: the play of that entry is the restore's.
+  bool seeksSavedTime;
+  // No play is posted after the seek: the start is paused, or the player was at the close.
+  bool holdsPlay;
+};
+
+StartPlan PlanStart(int listLength) {
+  const SettingsRecord& s = Settings();
+  const bool opensDialog = HasOption(OPT_OPEN_IF_EMPTY) && listLength == 0;
+  const bool stoppedAtClose = HasOption(OPT_PLAY_IF_NOT_STOPPED) && HasOption(OPT_WAS_STOPPED);
+  const bool somethingToPlay = (listLength != 0 || opensDialog) && !stoppedAtClose;
+  StartPlan plan;
+  plan.restores = !(HasOption(OPT_ONLY_ON_RESTART) && s.SavedState.track == NOT_CAPTURED_TRACK);
+  plan.plays = (HasOption(OPT_AUTOPLAY) || HasOption(OPT_RESTORE_POSITION)) && somethingToPlay;
+  plan.handsOnSavedEntry =
+      s.SavedState.track != NOT_CAPTURED_TRACK && !HasOption(OPT_RANDOM_FILE) && !HasOption(OPT_START_OF_LIST);
+  plan.savedTimeApplies = somethingToPlay && SavedTimeApplies(opensDialog ? DIALOG_LIST_LENGTH : listLength);
+  plan.seeksSavedTime = plan.savedTimeApplies && s.SavedState.time_pos != 0;
+  plan.holdsPlay =
+      HasOption(OPT_START_PAUSED) || (HasOption(OPT_RESTORE_PAUSED) && HasOption(OPT_WAS_PAUSED));
+  return plan;
+}
+
 // True when it handed the saved entry to the player (not a random or the first
 // one, and not the player's own for want of one).
 bool PlaceAndStart(void) {
   SettingsRecord& s = Settings();
-  int length = int(AskHost(HC_GET_LIST_LENGTH, 0));
+  int listLength = int(AskHost(HC_GET_LIST_LENGTH, 0));
   LRESULT savedVolume = AskHost(HC_VOLUME, VOLUME_QUERY);
-  bool holdPlay = false;
-  bool savedEntrySet = false;
   AskHost(HC_VOLUME, 0);
 
   if (HasOption(OPT_LOAD_ON_START)) {
     LoadStartupContent();
-    length = int(AskHost(HC_GET_LIST_LENGTH, 0));
+    listLength = int(AskHost(HC_GET_LIST_LENGTH, 0));
   }
   if (HasOption(OPT_RANDOMISE_LIST)) {
     // A player without a playlist window answers 0; the command then reaches nothing.
     HWND playlist = reinterpret_cast<HWND>(AskHost(HC_GET_PLAYLIST_WINDOW, 1));
     SendCommand(playlist, CMD_RANDOMISE_LIST);
   }
-  // An empty list counts as non-empty so that play is still sent: the player
-  // answers play on an empty list with its open-file dialog.
-  if (HasOption(OPT_OPEN_IF_EMPTY) && length == 0) length = -1;
 
-  // A close while restoring only on restart left nothing to restore.
-  if (!(HasOption(OPT_ONLY_ON_RESTART) && s.SavedState.track == NOT_CAPTURED_TRACK)) {
+  const StartPlan plan = PlanStart(listLength);
+  bool savedEntryHandedOn = false;
+  if (plan.restores) {
+    // This start uses the state bits up.
     if (!HasOption(OPT_RESTORE_PAUSED)) ClearOption(OPT_WAS_PAUSED);
-    if (HasOption(OPT_PLAY_IF_NOT_STOPPED) && HasOption(OPT_WAS_STOPPED)) length = 0;
     ClearOption(OPT_WAS_STOPPED);
-    if (HasOption(OPT_START_PAUSED) || HasOption(OPT_WAS_PAUSED)) holdPlay = true;
 
     if (HasOption(OPT_RANDOM_FILE)) PickRandomEntry();
     // After the random pick: the first entry wins when both are set.
     if (HasOption(OPT_START_OF_LIST)) s.SavedState.track = 0;
 
-    if ((HasOption(OPT_AUTOPLAY) || HasOption(OPT_RESTORE_POSITION)) && length != 0) {
+    if (plan.plays) {
       if (AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) {
         // Started and paused at once; the posted seek and play below follow.
         // The track marker is no position (the player would take it for its
         // first entry): nothing was captured, so the player's own entry stays.
-        if (s.SavedState.track != NOT_CAPTURED_TRACK) {
-          AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
-          savedEntrySet = !HasOption(OPT_RANDOM_FILE) && !HasOption(OPT_START_OF_LIST);
-        }
+        if (s.SavedState.track != NOT_CAPTURED_TRACK) AskHost(HC_SET_POSITION, WPARAM(s.SavedState.track));
+        savedEntryHandedOn = plan.handsOnSavedEntry;
         // The entry put back at its saved time is the restore's: a kept
         // position of its file must not move it a second time.
-        const bool restoring = s.SavedState.time_pos != 0 && SavedTimeApplies(length);
-        if (restoring) BeginRestoringStart();
+        if (plan.seeksSavedTime) BeginRestoringStart();
         SendCommand(HostWindow(), CMD_PLAY);
-        if (restoring) EndRestoringStart();
+        if (plan.seeksSavedTime) EndRestoringStart();
         if (HasOption(OPT_RESTORE_POSITION)) SendCommand(HostWindow(), CMD_PAUSE);
         else ApplyStartPaused();
       }
@@ -100,15 +134,15 @@ bool PlaceAndStart(void) {
     }
     ApplyStartPaused();
 
-    if (SavedTimeApplies(length)) {
-      if (s.SavedState.time_pos != 0) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
-      if (!holdPlay) PostCommand(HostWindow(), CMD_PLAY);
+    if (plan.savedTimeApplies) {
+      if (plan.seeksSavedTime) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
+      if (!plan.holdsPlay) PostCommand(HostWindow(), CMD_PLAY);
     }
     ClearOption(OPT_WAS_PAUSED);
   }
   // Posted last, so the player handles it after the seek and the play.
   PostHost(HC_VOLUME, WPARAM(savedVolume));
-  return savedEntrySet;
+  return savedEntryHandedOn;
 }
 }  // namespace
 
