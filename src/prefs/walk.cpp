@@ -1,12 +1,33 @@
 // The walk of the Preferences tree: each page's item found and moved where its
-// placement asks.
+// placement asks, in up to three passes (PlacePagesInTree runs them):
 //
-// A page's item is the one whose parameter the player wrote into the record's
-// id word when it built the tree; a record without one that is in the tree
-// falls back to its name. The first pass reads the tree in pre-order, one
-// message per item and one more for each item that has children, and stops as
-// soon as everything sought is found; the second pass moves the items found,
-// page by page in index order.
+//   1. BY_IDS, or BY_IDS_AND_NAMES when some page has no id: reads the tree in
+//      pre-order, one message per item and one more for each item that has
+//      children, numbering the items as it meets them. Notes each page's item
+//      by its id and every item a page wants as parent, and with names the
+//      items of the names of the pages without an id. By ids alone it stops
+//      once no page is open (see Walk::open).
+//   2. BY_NAMES: only when some page's id is no item of this tree: reads the
+//      tree again, for those pages' names. The tree is as pass 1 left it, so
+//      the numbers and the parents pass 1 met stand.
+//   3. PlaceFound: moves the items found, page by page in index order.
+//
+// The rules the passes apply, each marked where it is applied:
+//   [id before name] A page's item is the one whose parameter the player wrote
+//     into the record's id word when it built the tree, the first such item in
+//     pre-order. Only a page whose record holds no id, or whose id this tree
+//     lacks, goes by its name (compared without case, as the tree cut it), and
+//     an item that holds any registered page's id is no other page's by name.
+//     Only items of page parameters (FIRST_PAGE_PARAMETER and up) are pages'.
+//   [last of a name] Every item of a page's name is placed, in the order met:
+//     each becomes the page's item in turn, so the last one is the page's.
+//   [nearest earlier parent] A page placed under a parameter (a placement below
+//     -1) goes under the last item of that parameter met before the page's own
+//     item, else under the first met after it. The tree's first root item is
+//     never a parent.
+//   [earlier page] A page placed under a page (a placement of 0 or more) goes
+//     under that page's item, only an earlier page's, and only one found in
+//     this same tree.
 //
 // Every message that names an item costs a look-up that grows with the tree,
 // so the walk sends no more of them than it needs.
@@ -95,7 +116,7 @@ struct PageName {
 };
 
 // An item met that is a page's (by id or by name), or a parent some page wants,
-// with its number in pre-order as the first pass met it.
+// with its number in pre-order (the same in either reading).
 struct Met {
   HTREEITEM item;
   int seq;
@@ -127,6 +148,19 @@ struct PageSought {
   bool parentMet;   // an item it wants as parent was met
 };
 
+// What one reading of the tree looks at.
+enum Reading {
+  BY_IDS = 1,            // the pages' ids and the parents they want
+  BY_NAMES = 2,          // the texts, for the pages that go by name
+  BY_IDS_AND_NAMES = BY_IDS | BY_NAMES,
+};
+
+// The pages that go by name in a reading.
+enum NamedPages {
+  PAGES_WITHOUT_ID,      // pass 1: their records hold no id
+  PAGES_ID_NOT_IN_TREE,  // pass 2: their ids are no item of this tree
+};
+
 struct Walk {
   PrefsFramework* table;
   HWND tree;
@@ -138,9 +172,12 @@ struct Walk {
   int wantedCount;
   LPARAM* claimed;   // every registered page's id: those items are no other page's by name
   int claimedCount;
-  PageName* names;   // the pages that need their name: no id, or one not in the tree
+  PageName* names;   // the pages that go by name in this reading
   int named;
-  int unsettled;     // pages whose item, or whose parent, is still sought
+  // Pages a reading of the tree may still find something for: their item by
+  // id or a parent they want is not met yet, or they have no id (a page by name
+  // is never done: [last of a name]).
+  int open;
   MetList pageItems, parents;
   HTREEITEM selected, selectedMoved;  // the tree's selection as a move began, and its new item
 };
@@ -180,7 +217,8 @@ const ByParameter* FirstOf(const ByParameter* entries, int count, LPARAM paramet
                           [](const ByParameter& e, LPARAM value) { return e.parameter < value; });
 }
 
-bool IsSettled(const PageSought& s) { return s.id != 0 && s.idItemSeq >= 0 && (s.wanted < 0 || s.parentMet); }
+// Its item by id is met, and the parent it wants, if any: reading on finds it nothing.
+bool IsDone(const PageSought& s) { return s.id != 0 && s.idItemSeq >= 0 && (s.wanted < 0 || s.parentMet); }
 
 bool IndexPages(Walk& walk) {
   const size_t n = size_t(walk.count);
@@ -208,14 +246,14 @@ bool IndexPages(Walk& walk) {
       s.wanted = WantedParameter(page->placement);
       AddSorted(walk.wanted, walk.wantedCount, {s.wanted, p}, ParameterBefore);
     }
-    ++walk.unsettled;
+    ++walk.open;
   }
   return true;
 }
 
-// The pages looked up by name: those without an id (`withId` false), or those
-// whose id the tree did not hold.
-bool NamePages(Walk& walk, DWORD version, bool withId) {
+// The pages looked up by name in the coming reading: [id before name].
+bool NamePages(Walk& walk, DWORD version, NamedPages which) {
+  const bool withId = which == PAGES_ID_NOT_IN_TREE;
   if (!walk.names) walk.names = static_cast<PageName*>(PrefsAlloc(sizeof(PageName) * size_t(walk.count)));
   if (!walk.names) return false;
   walk.named = 0;
@@ -241,37 +279,48 @@ void FreeWalk(Walk& walk) {
   PrefsFree(walk.parents.entries);
 }
 
-void Settle(Walk& walk, const PageSought& s, bool wasSettled) {
-  if (!wasSettled && IsSettled(s)) --walk.unsettled;
+void CloseIfDone(Walk& walk, const PageSought& s, bool wasDone) {
+  if (!wasDone && IsDone(s)) --walk.open;
 }
 
-// One item as the ids see it. The tree's first root item is never a parent.
-bool LookAt(Walk& walk, HTREEITEM item, int seq, LPARAM parameter) {
+// [nearest earlier parent] Every item of a wanted parameter is noted, with its
+// number: PlaceFound chooses among them. Not the tree's first root item.
+bool NoteWantedParent(Walk& walk, HTREEITEM item, int seq, LPARAM parameter) {
   const ByParameter* wantedEnd = walk.wanted + walk.wantedCount;
   const ByParameter* w = FirstOf(walk.wanted, walk.wantedCount, parameter);
-  if (seq > 0 && w != wantedEnd && w->parameter == parameter) {
-    if (!Add(walk.parents, {item, seq, parameter, -1})) return false;
-    for (; w != wantedEnd && w->parameter == parameter; ++w) {
-      PageSought& s = walk.sought[w->page];
-      bool was = IsSettled(s);
-      s.parentMet = true;
-      Settle(walk, s, was);
-    }
+  if (seq == 0 || w == wantedEnd || w->parameter != parameter) return true;
+  if (!Add(walk.parents, {item, seq, parameter, -1})) return false;
+  for (; w != wantedEnd && w->parameter == parameter; ++w) {
+    PageSought& s = walk.sought[w->page];
+    bool was = IsDone(s);
+    s.parentMet = true;
+    CloseIfDone(walk, s, was);
   }
+  return true;
+}
+
+// [id before name] The first item that holds a page's id is the page's.
+bool NoteIdItem(Walk& walk, HTREEITEM item, int seq, LPARAM parameter) {
   if (parameter < FIRST_PAGE_PARAMETER) return true;
   for (const ByParameter* id = FirstOf(walk.ids, walk.idCount, parameter);
        id != walk.ids + walk.idCount && id->parameter == parameter; ++id) {
     PageSought& s = walk.sought[id->page];
     if (s.idItemSeq >= 0) continue;
-    bool was = IsSettled(s);
+    bool was = IsDone(s);
     s.idItemSeq = seq;
-    Settle(walk, s, was);
+    CloseIfDone(walk, s, was);
     if (!Add(walk.pageItems, {item, seq, parameter, id->page})) return false;
   }
   return true;
 }
 
-// One item as the names see it: the items of the pages' ids are theirs alone.
+// One item as the ids see it: first as a parent, then as a page's own.
+bool LookAt(Walk& walk, HTREEITEM item, int seq, LPARAM parameter) {
+  return NoteWantedParent(walk, item, seq, parameter) && NoteIdItem(walk, item, seq, parameter);
+}
+
+// One item as the names see it. [id before name]: an item that holds a page's
+// id is that page's alone. [last of a name]: every item of the name is noted.
 bool LookAtByName(Walk& walk, HTREEITEM item, int seq, LPARAM parameter, const wchar_t* text) {
   if (parameter < FIRST_PAGE_PARAMETER ||
       std::binary_search(walk.claimed, walk.claimed + walk.claimedCount, parameter)) {
@@ -287,11 +336,12 @@ bool LookAtByName(Walk& walk, HTREEITEM item, int seq, LPARAM parameter, const w
   return true;
 }
 
-// Depth first, in pre-order, without recursion; nothing moves in this pass.
-// `byId` looks at the ids and wanted parents, and stops once all are found;
-// `byName` reads the texts too, for the pages that go by name, and reads on to
-// the end: the last item of a name is the page's.
-bool FindItems(Walk& walk, bool byId, bool byName) {
+// One reading of the tree (pass 1 or 2): depth first, in pre-order, without
+// recursion, `seq` counting every item met; nothing moves. A reading by names
+// reads on to the end ([last of a name]); by ids alone it stops once no page is open.
+bool FindItems(Walk& walk, Reading reading) {
+  const bool byId = (reading & BY_IDS) != 0;
+  const bool byName = (reading & BY_NAMES) != 0;
   wchar_t text[ITEM_TEXT_CAPACITY];
   // The ancestors of the current item, for their next siblings.
   HTREEITEM* ancestors = nullptr;
@@ -307,7 +357,7 @@ bool FindItems(Walk& walk, bool byId, bool byName) {
         done = false;
         break;
       }
-      if (!byName && walk.unsettled == 0) break;
+      if (!byName && walk.open == 0) break;
     }
     HTREEITEM child = readable && read.hasChildren ? NextItem(walk.tree, item, TVGN_CHILD) : nullptr;
     if (child) {
@@ -446,8 +496,8 @@ HTREEITEM MoveItem(Walk& walk, int index, PageRecord* page, HTREEITEM item, HTRE
   return moved;
 }
 
-// The item wanted as parent for a page item met at `seq`: the last one met
-// before it, else the first one after it.
+// [nearest earlier parent] The item wanted as parent for a page item met at
+// `seq`: the last one met before it, else the first one after it.
 HTREEITEM WantedParentOf(const Walk& walk, LPARAM wanted, int seq) {
   const Met* before = nullptr;
   const Met* after = nullptr;
@@ -466,7 +516,7 @@ HTREEITEM ParentFor(const Walk& walk, const Met& found, int index, PageExpandCal
   const PageRecord* page = PageAt(walk.table, index);
   int placement = page->placement;
   if (placement >= 0) {
-    // Only an earlier page, and only by an item found in this same tree.
+    // [earlier page] Only an earlier page, and only by an item found in this same tree.
     if (placement >= index) return nullptr;
     PageRecord* parent = PageAt(walk.table, placement);
     if (!parent || !ItemIsInTree(placement, walk.tree)) return nullptr;
@@ -480,7 +530,8 @@ HTREEITEM ParentFor(const Walk& walk, const Met& found, int index, PageExpandCal
   return nullptr;
 }
 
-// The second pass: each page's items in the order met, pages in index order.
+// Pass 3: each page's items in the order met, pages in index order. [last of a
+// name]: each item found becomes the page's in turn; a page by id has one.
 void PlaceFound(Walk& walk) {
   for (int p = 0; p < walk.count; ++p) {
     int index = walk.first + p;
@@ -515,11 +566,15 @@ void PlacePagesInTree(PrefsFramework* table, int first, int count) {
   walk.first = first;
   walk.count = count;
   const DWORD version = RegisteredHostVersion();
-  bool found = IndexPages(walk) && NamePages(walk, version, false) && FindItems(walk, true, walk.named > 0);
-  // Pages whose id is no item of this tree: read again, by name.
-  if (found && walk.unsettled > 0 && NamePages(walk, version, true) && walk.named > 0) {
-    found = FindItems(walk, false, true);
+  // Pass 1.
+  bool found = IndexPages(walk) && NamePages(walk, version, PAGES_WITHOUT_ID) &&
+               FindItems(walk, walk.named > 0 ? BY_IDS_AND_NAMES : BY_IDS);
+  // Pass 2, for the pages whose id is no item of this tree. An open page here
+  // means pass 1 read the whole tree.
+  if (found && walk.open > 0 && NamePages(walk, version, PAGES_ID_NOT_IN_TREE) && walk.named > 0) {
+    found = FindItems(walk, BY_NAMES);
   }
+  // Pass 3.
   if (found) PlaceFound(walk);
   FreeWalk(walk);
   walking = false;
