@@ -145,6 +145,9 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
       {"40 minutes with long_file_minutes=41", BOOK_MS, 41, 5 * MINUTE, false},
       {"long_file_minutes=-5 counts as 1", 2 * MINUTE, -5, 40000, true},
       {"long_file_minutes=900 counts as 600", 601 * MINUTE, 900, 5 * MINUTE, true},
+      {"long_file_minutes=900 counts as 600, not less", 599 * MINUTE, 900, 5 * MINUTE, false},
+      // Minutes whose seconds an int does not hold.
+      {"long_file_minutes=-35791395 counts as 1", 2 * MINUTE, -35791395, 40000, true},
       {"a stream", -1, 0, 20 * MINUTE, false},
       // Seconds that make more milliseconds than an int holds: still a long file.
       {"a length of 3,000,000 s from a player that answers it", BOOK_MS, 0, 5 * MINUTE, true, 3000000},
