@@ -95,6 +95,7 @@ struct SequenceCase {
   int track;  // written by the first message
   // The player calls the quit inside the first message (the end of a Windows session).
   bool quitsInside;
+  DWORD version = 0;  // the player's version; 0: the fixture's
 };
 
 // Neither a restart nor the end of a Windows session is followed by a close in
@@ -106,6 +107,8 @@ const SequenceCase SEQUENCES[] = {
     {"restart; only on restart", BASE | OOR, RESTART, false, true, 3, false},
     {"restart in safe mode", BASE, SAFE_MODE_RESTART, false, true, -1, false},
     {"restart in safe mode; only on restart", BASE | OOR, SAFE_MODE_RESTART, false, true, 3, false},
+    // The first player that has it.
+    {"restart in safe mode, player 5.64", BASE, SAFE_MODE_RESTART, false, true, -1, false, 0x5064},
     {"session not ending, then close", BASE, SESSION_NOT_ENDING, true, true, -1, false},
     {"session ending", BASE, SESSION_ENDING, false, true, -1, true},
     {"session not ending, then close; only on restart", BASE | OOR, SESSION_NOT_ENDING, true, false, -2, false},
@@ -118,6 +121,7 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
     for (const SequenceCase& c : SEQUENCES) {
       SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.name);
       PlayerRun run(kind);
+      if (c.version) run.host.options.version = c.version;
       session::FillPlaylist(run.host, 5);
       WriteEarlierRun(run, c.options);
       ASSERT_TRUE(run.Start());
@@ -289,6 +293,37 @@ TEST(Uninstall, YesThenCloseAndQuitLeaveTheSectionGone) {
 
     EXPECT_EQ(settingsAfterRemoval, run.host.ReadFile(run.SettingsFile()));
     EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile));
+    for (const std::wstring& file : {run.SettingsFile(), run.host.iniFile}) {
+      EXPECT_EQ(L"<missing>", run.host.ReadIni(file, L"Corvane", L"wa_cur_page"));
+      EXPECT_TRUE(fixture::SectionLines(file, L"Corvane").empty());
+    }
+  }
+}
+
+// The close's final save made, the player's quit refused (another plug-in
+// answers 0), and only then the uninstall's Yes: the quit that follows tells
+// the options page's tab, whose write would put the section back.
+TEST(Uninstall, ACloseThenYesThenTheQuitLeaveTheSectionGone) {
+  for (FileKind kind : KINDS) {
+    SCOPED_TRACE(KindName(kind));
+    PlayerRun run(kind);
+    session::FillPlaylist(run.host, 5);
+    WriteEarlierRun(run, A | R | RP | CL);
+    run.Set(L"wa_cur_page", 1);
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    beneathVeto = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
+    EXPECT_FALSE(run.host.Exit()) << "vetoed";
+    ASSERT_FALSE(run.Section().empty()) << "the final save";
+
+    run.host.boxAnswer = IDYES;
+    EXPECT_EQ(0, run.host.Uninstall(run.host.mainWindow));
+    EXPECT_TRUE(run.Section().empty());
+    SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
+    run.End();
+
+    EXPECT_EQ(PLAYER_INI, run.host.ReadFile(run.host.iniFile)) << "the player's own keys are left alone";
     for (const std::wstring& file : {run.SettingsFile(), run.host.iniFile}) {
       EXPECT_EQ(L"<missing>", run.host.ReadIni(file, L"Corvane", L"wa_cur_page"));
       EXPECT_TRUE(fixture::SectionLines(file, L"Corvane").empty());

@@ -145,6 +145,9 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
       {"40 minutes with long_file_minutes=41", BOOK_MS, 41, 5 * MINUTE, false},
       {"long_file_minutes=-5 counts as 1", 2 * MINUTE, -5, 40000, true},
       {"long_file_minutes=900 counts as 600", 601 * MINUTE, 900, 5 * MINUTE, true},
+      {"long_file_minutes=900 counts as 600, not less", 599 * MINUTE, 900, 5 * MINUTE, false},
+      // Minutes whose seconds an int does not hold.
+      {"long_file_minutes=-35791395 counts as 1", 2 * MINUTE, -35791395, 40000, true},
       {"a stream", -1, 0, 20 * MINUTE, false},
       // Seconds that make more milliseconds than an int holds: still a long file.
       {"a length of 3,000,000 s from a player that answers it", BOOK_MS, 0, 5 * MINUTE, true, 3000000},
@@ -199,6 +202,18 @@ LONG CALLBACK CountFault(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// The notices below are sent from a timer's routine: Wine lives on through a
+// fault inside one (a fault in a message sent from anywhere else would end this
+// process), so the count of faults tells what a read through a number did.
+HWND noticesTo;
+bool noticesSent;
+void CALLBACK SendNumberedNotices(HWND, UINT, UINT_PTR, DWORD) {
+  if (noticesSent) return;
+  noticesSent = true;
+  SendMessageW(noticesTo, WM_USER, 1, sim::code::STOPPED_PLAYING);
+  SendMessageW(noticesTo, WM_USER, 2, sim::code::PLAYING_FILE);
+}
+
 // Another module sending the player's start and stop notices with numbers where
 // the player hands over its name and its record: nothing is read through them,
 // and the file playing is still followed.
@@ -211,10 +226,14 @@ TEST(LongFiles, NoticesWithoutTheirRecordAreIgnored) {
     l.Listen(10 * MINUTE);
     faults = 0;
     void* handler = AddVectoredExceptionHandler(1, CountFault);
-    l.host.SendToMain(WM_USER, 1, sim::code::STOPPED_PLAYING);
-    l.host.SendToMain(WM_USER, 2, sim::code::PLAYING_FILE);
+    noticesTo = l.host.mainWindow;
+    noticesSent = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, SendNumberedNotices);
+    ASSERT_TRUE(l.host.PumpUntil([] { return noticesSent; }, 5000));
+    KillTimer(nullptr, timer);
     RemoveVectoredExceptionHandler(handler);
     EXPECT_EQ(0, faults);
+    ASSERT_TRUE(l.host.Running());
     l.Listen(MINUTE);
     l.Command(sim::command::STOP);
     EXPECT_EQ(11 * MINUTE, Kept(l.host)[Entry(l.host, 1)]);

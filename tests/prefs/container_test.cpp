@@ -391,3 +391,26 @@ TEST(Container, ACurrentTabTheTabControlRefusesIsReplacedByTheTabShown) {
     EXPECT_EQ(0, ToldTab(m.user.state, page));
   }
 }
+
+// Every entry hidden: the page shows no tab at all, and its current tab is 0,
+// never the tab control's -1, which the saved-tab exchange would tell as 65535.
+TEST(Container, APageWithEveryEntryHiddenKeepsTabZero) {
+  for (Order order : ORDERS) {
+    SCOPED_TRACE(OrderName(order));
+    Modules m;
+    ASSERT_TRUE(m.Start(order));
+    int page = m.UserPage(HIDDEN_FIRST);
+    // The page's plug-in hides its one shown entry as well.
+    TabEntry* tabs = m.Page(page)->tabs;
+    tabs[1].hidden = 1;
+    m.user.openPage(page, m.host.mainWindow, -1);
+    ASSERT_NE(nullptr, m.host.pageDialog);
+    EXPECT_EQ(0, SendMessageW(m.Table()->tabWindow, TCM_GETITEMCOUNT, 0, 0));
+    EXPECT_EQ(0, CurrentTab(m.Page(page)));
+    m.host.ClosePrefs();
+    m.user.state->notifyCount = 0;
+    m.QuitBoth(order);
+    tabs[1].hidden = 0;  // the module's own array, for whoever loads it next
+    EXPECT_EQ(0, ToldTab(m.user.state, page));
+  }
+}

@@ -59,6 +59,39 @@ TVITEMW ReadItem(HWND tree, HTREEITEM item, wchar_t* text = nullptr) {
   return read;
 }
 
+// The item of the parent of the item carrying `parameter` (the first of that parameter met), or 0.
+HTREEITEM ParentItemOf(const sim::Host& host, LPARAM parameter) {
+  std::vector<sim::PrefsTreeItem> items = host.PrefsTreeItems();
+  const sim::PrefsTreeItem* item = ItemOf(items, parameter);
+  return item ? item->parent : nullptr;
+}
+
+// The parameters of the items directly under `parent`, in order.
+std::vector<LPARAM> ChildrenOf(const sim::Host& host, HTREEITEM parent) {
+  std::vector<LPARAM> children;
+  for (const sim::PrefsTreeItem& item : host.PrefsTreeItems()) {
+    if (item.parent == parent) children.push_back(item.parameter);
+  }
+  return children;
+}
+
+int CountOf(const sim::Host& host, LPARAM parameter) {
+  std::vector<sim::PrefsTreeItem> items = host.PrefsTreeItems();
+  return int(std::count_if(items.begin(), items.end(),
+                           [&](const sim::PrefsTreeItem& i) { return i.parameter == parameter; }));
+}
+
+// An item another module put into the player's tree: last under `parent` (0: the top level).
+HTREEITEM InsertForeignItem(HWND tree, HTREEITEM parent, const wchar_t* text, LPARAM parameter) {
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = parent ? parent : TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<wchar_t*>(text);
+  insert.item.lParam = parameter;
+  return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
 std::vector<NotifyCall> Calls(const UserPluginState& s, int message) {
   std::vector<NotifyCall> calls;
   for (int i = 0; i < s.notifyCount; ++i) {
@@ -518,4 +551,164 @@ TEST(Tree, ThreePagesOfOneNameKeepLiveItemsOfTheirOwn) {
       m.QuitBoth(order);
     }
   }
+}
+
+// The pages below are registered while the dialog is open, each walk a page's
+// own: the tree is the player's with what the test put into it before.
+
+// Another module's item carries the parameter the player gives the next page,
+// under Skins: after the player's own item of it, before the parent the page
+// wants. The first met is the page's and moves; the other stays.
+TEST(Tree, OfTwoItemsCarryingAPagesIdOnlyTheFirstMetIsTaken) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  HWND tree = m.host.PrefsTree();
+  HTREEITEM skins = m.host.TreeItemOfParameter(SKINS);
+  HTREEITEM copy = InsertForeignItem(tree, skins, L"Copy", FIRST_PARAMETER);
+  int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", Under(PLUG_INS), false);
+  ASSERT_EQ(0, page);
+  EXPECT_EQ(2, CountOf(m.host, FIRST_PARAMETER));
+  HTREEITEM plugIns = m.host.TreeItemOfParameter(PLUG_INS);
+  EXPECT_EQ(FIRST_PARAMETER, ChildrenOf(m.host, plugIns).back());
+  EXPECT_EQ(skins, TreeView_GetParent(tree, copy)) << "the later item stays";
+  EXPECT_EQ(plugIns, TreeView_GetParent(tree, m.Page(page)->treeItem));
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+// A player that wrote the first page's id but not the second's: the second goes
+// by its name, and the first page's item of that name is not one it may take.
+TEST(Tree, APageWithoutAnIdNeverTakesTheItemOfAnotherPageOfItsName) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  int first = m.user.addPlacedPage(m.host.mainWindow, L"Same", Under(SKINS), false);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  ASSERT_EQ(SKINS, ParentOf(m.host, FIRST_PARAMETER + first)) << "after where the player puts the next page, in tree order";
+  m.host.options.misbehave.prefsWritesNoIds = true;
+  int second = m.user.addPlacedPage(m.host.mainWindow, L"Same", Under(PLAYLIST), false);
+  ASSERT_EQ(0u, m.Page(second)->hostWords[1]) << "no id";
+  EXPECT_EQ(SKINS, ParentOf(m.host, FIRST_PARAMETER + first));
+  EXPECT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + second));
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + first), m.Page(first)->treeItem);
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + second), m.Page(second)->treeItem);
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+// Two items of the wanted parameter before the page's own (which the player
+// puts last under "General Preferences"): the player's "Titles" and another
+// module's item of its parameter further down, under "Localization".
+TEST(Tree, OfTwoWantedParentsBeforeThePageTheNearestIsTaken) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  HWND tree = m.host.PrefsTree();
+  HTREEITEM nearer = InsertForeignItem(tree, m.host.TreeItemOfParameter(LOCALIZATION), L"Titles again", TITLES);
+  int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", Under(TITLES), false);
+  EXPECT_EQ(nearer, ParentItemOf(m.host, FIRST_PARAMETER + page));
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+// A player that writes no ids, and a page registered later under the name of
+// one placed before: by name it takes that page's item too, and moves it with
+// the page under it. Every record keeps an item that opens its page.
+TEST(Tree, APagePlacedInAnEarlierWalkFollowsItsParentMovedInALaterOne) {
+  Modules m;
+  m.host.options.misbehave.prefsWritesNoIds = true;
+  ASSERT_TRUE(m.StartUser(false));
+  int parent = m.user.addPlacedPage(m.host.mainWindow, L"Parent", Under(SKINS), false);
+  int child = m.user.addPlacedPage(m.host.mainWindow, L"Child", parent, false);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  ASSERT_EQ(FIRST_PARAMETER + parent, ParentOf(m.host, FIRST_PARAMETER + child));
+  m.user.addPlacedPage(m.host.mainWindow, L"Parent", Under(PLAYLIST), false);
+  ASSERT_EQ(PLAYLIST, ParentOf(m.host, FIRST_PARAMETER + parent)) << "moved by the later walk";
+  ASSERT_EQ(FIRST_PARAMETER + parent, ParentOf(m.host, FIRST_PARAMETER + child));
+  HTREEITEM held = m.Page(child)->treeItem;
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + child), held);
+  // Selected through the item its record holds, the page opens.
+  SendMessageW(m.host.PrefsTree(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(held));
+  EXPECT_EQ(FIRST_PARAMETER + child, m.host.shownParameter);
+  EXPECT_NE(nullptr, m.host.pageDialog);
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+// The item of the page's id that is met first lies under the parent the page
+// wants already, but another item follows it there: the page's item is moved
+// to the end all the same.
+TEST(Tree, APageUnderItsWantedParentButNotLastIsMovedToTheEnd) {
+  const LPARAM OTHER = 300;  // an item of another module's, which selects nothing
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  HWND tree = m.host.PrefsTree();
+  HTREEITEM playlist = m.host.TreeItemOfParameter(PLAYLIST);
+  InsertForeignItem(tree, playlist, L"Placed", FIRST_PARAMETER);
+  InsertForeignItem(tree, playlist, L"Other", OTHER);
+  int page = m.user.addPlacedPage(m.host.mainWindow, L"Placed", Under(PLAYLIST), false);
+  ASSERT_EQ(0, page);
+  EXPECT_EQ((std::vector<LPARAM>{OTHER, FIRST_PARAMETER}), ChildrenOf(m.host, playlist));
+  EXPECT_EQ(playlist, TreeView_GetParent(tree, m.Page(page)->treeItem));
+  EXPECT_EQ(FIRST_PARAMETER, ChildrenOf(m.host, TreeView_GetRoot(tree)).back()) << "the player's own item stays";
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+// Each page wants the other's item as parent. The first goes under the second;
+// the second's wanted parent then lies under its own item, so it stays.
+TEST(Tree, AWantedParentUnderThePagesOwnItemLeavesTheItemInPlace) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  int first = m.user.addPlacedPage(m.host.mainWindow, L"First", Under(FIRST_PARAMETER + 1), false);
+  int second = m.user.addPlacedPage(m.host.mainWindow, L"Second", first, false);
+  ASSERT_EQ(0, first) << "the second's parameter is known";
+  ASSERT_EQ(1, second);
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  EXPECT_EQ(FIRST_PARAMETER + second, ParentOf(m.host, FIRST_PARAMETER + first));
+  EXPECT_EQ(GENERAL, ParentOf(m.host, FIRST_PARAMETER + second));
+  EXPECT_EQ(1, CountOf(m.host, FIRST_PARAMETER + first));
+  EXPECT_EQ(1, CountOf(m.host, FIRST_PARAMETER + second));
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + first), m.Page(first)->treeItem);
+  EXPECT_EQ(m.host.TreeItemOfParameter(FIRST_PARAMETER + second), m.Page(second)->treeItem);
+  m.host.ClosePrefs();
+  m.user.removePages(m.host.mainWindow);
+}
+
+namespace {
+// A page another plug-in registers with the player itself, without the
+// framework: the player's record layout, its own words left to the player.
+struct ForeignRecord {
+  HINSTANCE instance;
+  int dialogId;
+  DLGPROC dialogProc;
+  const void* name;
+  DWORD hostWords[3];
+};
+}  // namespace
+
+// One page's item is missing from the tree, so the walk reads the items' names
+// for it; a page whose item was found by its id takes no other item then, not
+// even another plug-in's item of its own name.
+TEST(Tree, WithOnePagesIdMissingAFoundPageTakesNoOtherItemOfItsName) {
+  Modules m;
+  ASSERT_TRUE(m.StartUser(false));
+  ForeignRecord foreign = {GetModuleHandleW(nullptr), 0, nullptr, L"Found", {0, 0, 0}};
+  m.host.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&foreign), sim::code::ADD_PAGE);
+  const LPARAM foreignParameter = FIRST_PARAMETER;
+  int found = m.user.addPlacedPage(m.host.mainWindow, L"Found", Under(PLAYLIST), false);
+  int missing = m.user.addPlacedPage(m.host.mainWindow, L"Missing", Under(PLAYLIST), false);
+  // The player numbers its pages in its own order: the foreign one first.
+  const LPARAM foundParameter = FIRST_PARAMETER + 1 + found, missingParameter = FIRST_PARAMETER + 1 + missing;
+  m.host.options.misbehave.prefsLeaveOut = missingParameter;
+  ASSERT_NE(nullptr, m.host.OpenPrefs());
+  ASSERT_EQ(foundParameter, LPARAM(m.Page(found)->hostWords[1]));
+  EXPECT_EQ(PLAYLIST, ParentOf(m.host, foundParameter));
+  EXPECT_EQ(GENERAL, ParentOf(m.host, foreignParameter)) << "the other plug-in's item stays";
+  EXPECT_EQ(std::vector<LPARAM>{foundParameter}, ChildrenOf(m.host, m.host.TreeItemOfParameter(PLAYLIST)));
+  EXPECT_EQ(m.host.TreeItemOfParameter(foundParameter), m.Page(found)->treeItem);
+  m.host.ClosePrefs();
+  m.host.SendToMain(WM_USER, reinterpret_cast<WPARAM>(&foreign), sim::code::REMOVE_PAGE);
+  m.user.removePages(m.host.mainWindow);
 }

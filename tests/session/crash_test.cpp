@@ -235,8 +235,10 @@ struct LoopCase {
   std::vector<bool> resumed;  // for the start after each crash
 };
 
-// A_EARLIER: the entry replayed from its start, a minute short of the place.
-const Place A = {3, 120000}, A_SOON = {3, 125000}, A_EARLIER = {3, 60000}, B = {1, 45000};
+// A_EARLIER: the entry replayed from its start, a minute short of the place;
+// A_WINDOW_END: the last time that is still the place.
+const Place A = {3, 120000}, A_SOON = {3, 125000}, A_EARLIER = {3, 60000}, A_WINDOW_END = {3, 150000},
+            B = {1, 45000};
 const int OWN_ENTRY = 0;
 
 const LoopCase LOOP_CASES[] = {
@@ -246,6 +248,7 @@ const LoopCase LOOP_CASES[] = {
     {"one place twice, then another", {A, A, B}, {true, false, true}},
     {"another place, then back", {A, B, A}, {true, true, true}},
     {"one place, then a minute before it", {A, A_EARLIER}, {true, true}},
+    {"one place, then thirty seconds after it", {A, A_WINDOW_END}, {true, false}},
 };
 
 TEST(Resume, ACrashAtTheResumedPlaceIsNotReplayed) {
@@ -302,6 +305,7 @@ TEST(Resume, TheGuardHoldsForTheListItWasSetOn) {
   EXPECT_EQ(A.timeMs, end.started.timeMs) << Text(end.started);
   // The ticks on the other list ended the guard; a build that kept it (one that
   // did not compare lengths) leaves it beside the new record.
+  EXPECT_EQ("<missing>", Key(end.settings, "resumed_from"));
   const std::string keptGuard =
       WithKey(end.settings, L"resumed_from", std::wstring(guardOfA.begin(), guardOfA.end()).c_str());
   for (const std::string& settings : {end.settings, keptGuard}) {
@@ -329,6 +333,52 @@ TEST(Resume, AStartThatRestoredNothingSetsNoGuard) {
   const Started next = NextStart(end.settings, OWN_ENTRY);
   EXPECT_EQ(A.entry, next.entry) << Text(next);
   EXPECT_EQ(20000, next.timeMs) << Text(next);
+}
+
+// The settings of a first run with the resume on that crashed at A.
+const std::string& CrashedAtA() {
+  static const std::string settings = PlayerRunTo("", DEFAULTS | RESUME, 1, 0, A, Ending::Crash).settings;
+  return settings;
+}
+
+// With a random entry asked for as well, the start plays a random entry, not
+// the record's place: nothing to guard. (The run crashes at the place again,
+// where a guard, had one been written, would stay.)
+TEST(Resume, AStartThatPickedARandomEntrySetsNoGuard) {
+  RunPlan plan;
+  plan.settings = WithKey(CrashedAtA(), L"options", std::to_wstring(long(DEFAULTS | RESUME | OPT_RANDOM_FILE)).c_str());
+  plan.reopenAt = OWN_ENTRY;
+  plan.at = A;
+  const RunEnd end = PlayerRunTo(plan);
+  EXPECT_EQ("<missing>", Key(end.settings, "resumed_from"));
+}
+
+// Another plug-in refuses the player's quit at a close that comes before the
+// delayed start: the start still runs, and resumes, after the close's final
+// save, which took the record and its guard out of the file; they stay out.
+WNDPROC beneathVeto;
+LRESULT CALLBACK VetoQuit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) return 0;
+  return CallWindowProcW(beneathVeto, window, message, wParam, lParam);
+}
+
+TEST(Resume, AResumeStartedAfterTheFinalSaveSetsNoGuard) {
+  const std::string crashed = CrashedAtA();  // a run of its own, before this one
+  PlayerRun run;
+  run.host.WriteFile(run.SettingsFile(), crashed);
+  session::FillPlaylist(run.host, ENTRIES);
+  run.host.player.position = OWN_ENTRY;
+  ASSERT_TRUE(run.Start());
+  beneathVeto = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
+  EXPECT_FALSE(run.host.Exit()) << "vetoed";
+  run.host.Pump();
+  EXPECT_EQ(A.entry, run.host.player.position) << "the delayed start ran and resumed";
+  EXPECT_EQ(A.timeMs, run.host.player.timeMs);
+  EXPECT_EQ(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"resumed_from"));
+  EXPECT_EQ(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"live_state"));
+  SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
+  run.End();
 }
 
 // A cancelled end of session saves as a close would: stopped, the player's own
