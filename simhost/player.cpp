@@ -299,7 +299,8 @@ bool PlaybackAnswer(const Asked& asked, LRESULT* answer) {
       const int lengthMs = p.LengthMsOf(p.position);
       if (wParam == 1 || wParam == 2) {
         const int cached = lengthMs < 0 ? -1 : lengthMs / 1000;
-        if (p.state != STOPPED) *answer = wParam == 1 ? lengthMs / 1000 : lengthMs;
+        const int told = p.timeMs < p.lengthLateMs ? -1 : lengthMs;
+        if (p.state != STOPPED) *answer = wParam == 1 ? told / 1000 : told;
         else *answer = wParam == 1 ? cached : (ValidEntry(p, p.position) ? cached * 1000 : -1);
       } else {
         *answer = p.state == STOPPED ? -1 : p.timeMs;
@@ -490,10 +491,12 @@ void Player::Advance(int ms) {
     timeMs += ms;
     return;
   }
-  timeMs = std::min(lengthMs, timeMs + ms);
-  if (timeMs < lengthMs) return;
-  // The input has played its file out: it tells the main window, whose handler
-  // moves on; until then the state is whole (still playing, at the end).
+  auto early = endsEarlyAtMs.find(playlist[position]);
+  const int endMs = early == endsEarlyAtMs.end() ? lengthMs : std::min(lengthMs, early->second);
+  timeMs = std::min(endMs, timeMs + ms);
+  if (timeMs < endMs) return;
+  // The input has played its file out (or given up): it tells the main window,
+  // whose handler moves on; until then the state is whole (still playing, there).
   endPosted = true;
   if (notify) PostMessageW(notify, END_OF_FILE_MESSAGE, 0, 0);
 }

@@ -34,6 +34,12 @@ struct Player {
   std::map<std::wstring, int> lengthsMs;
   // Files the input fails to open: their start posts WM_WA_MPEG_EOF to skip on.
   std::set<std::wstring> unopenable;
+  // Files whose input gives up part-way (a damaged file, a share that drops):
+  // at this time it ends the file as at its end, with WM_WA_MPEG_EOF.
+  std::map<std::wstring, int> endsEarlyAtMs;
+  // The input tells a file's length only once its time has reached this: until
+  // then, playing, it answers as for a stream (0 s, -1 ms). 0: from the start.
+  int lengthLateMs = 0;
   // Code ALLOW_PLAY_TRACKING with 0 switches the start notices off.
   bool playTracking = true;
 

@@ -295,6 +295,8 @@ INT_PTR CALLBACK OptionsDialogProc(HWND page, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
       pageReady = false;
       TakeOptionControls(page);
+      // Leaving the tab or closing the Preferences is this player's Apply.
+      TakeLongFilesOption();
       SetOpenOptionsPage(nullptr);
       break;
     case WM_COMMAND:

@@ -42,5 +42,6 @@ void SessionNotEnding(void) {
 
 void QuitRun(void) {
   StopSaveTimer();
+  QuitLongFiles();
   ReportRunEvent(RUN_TIMER_ENDED);
 }

@@ -8,6 +8,7 @@
 #include "kept.h"
 #include "run.h"
 #include "settings.h"
+#include "test_seams.h"
 
 namespace {
 // A place kept this close to the start is no place: the listener had only begun.
@@ -16,12 +17,18 @@ const int LEAST_KEPT_MS = 30000;
 const int END_MARGIN_MS = 60000;
 // Coming back, the listener hears the last seconds again to find the thread.
 const int REWIND_MS = 5000;
+// A crash loses no more of a hearing than this: the place is written again
+// once the file has played this far from the place last written.
+const LONGLONG WRITE_EVERY_MS = 60000;
+// The follow's own ticks. Each asks the play time once; a time that stood
+// still from one tick to the next is a pause, and its place is written then,
+// a tick or two into it.
+const UINT TICK_MS = 2000;
 
 // Where the file now playing stands for the store.
 enum FollowState {
-  NOT_FOLLOWED,     // no start seen, or the file was left (and settled)
-  FOLLOWING,        // a start was seen and the file not yet left
-  FOLLOWED_TO_END,  // as FOLLOWING, and the input reported the file's end
+  NOT_FOLLOWED,  // no start seen, or the file was left (and settled)
+  FOLLOWING,     // a start was seen, or the file taken up, and the file not yet left
 };
 // Whose start the file now playing had. A start that is the restore's own gets
 // no jump: the restore put the entry back at its saved time already.
@@ -37,24 +44,50 @@ enum StartOrigin {
 struct LongFile {
   FollowState state;
   StartOrigin start;
-  int lengthSeconds;  // 0 or less: not known (a stream)
-  int lastTimeMs;     // -1: not seen
+  int lengthSeconds;  // 0 or less: not known (a stream, or an input that tells it late)
+  int lastTimeMs;     // the time the player last told for it; -1: none yet
+  int placeMs;        // the place this hearing last wrote, or where the hearing began
   wchar_t path[KEPT_PATH_CAPACITY];
 };
 // Zeroed at load: nothing followed, and the next start is the player's.
 LongFile file;
 bool loaded;
+// The option as the follow last took it: at initialisation, then at each
+// taking of the options page's boxes.
+bool optionTaken;
 
-// When the store is worked on: the option was on at initialisation and is now,
-// and the section is there. The close path's one write comes after the final
-// save, and says so; every other moment is before the run's end.
+UINT_PTR tickTimer;
+UINT tickPeriod = TICK_MS;
+bool tickBusy;
+
+// When the store is worked on: the option is on, the store was loaded (at
+// initialisation or when the option was turned on), and the section is there.
+// The close path's one write comes after the final save, and says so; every
+// other moment is before the run's end.
 enum Moment { DURING_THE_RUN, AFTER_THE_FINAL_SAVE };
 bool Active(Moment moment = DURING_THE_RUN) {
   return loaded && HasOption(OPT_REMEMBER_LONG_FILES) && SavingEnabled() &&
          (moment == AFTER_THE_FINAL_SAVE || !FinalSaveMade());
 }
 // The question every moment of a file asks before it touches the file's record.
-bool Following(Moment moment = DURING_THE_RUN) { return file.state != NOT_FOLLOWED && Active(moment); }
+bool Following(Moment moment = DURING_THE_RUN) { return file.state == FOLLOWING && Active(moment); }
+
+void StartTicks(void) {
+  // A run whose timers have ended (the close path under way, the quit made) gets
+  // none: its module may be gone before the next tick.
+  if (tickTimer || !SaveTimerMayRun()) return;
+  tickTimer = SetTimer(nullptr, 0, tickPeriod, OnLongFileTick);
+}
+
+void StopTicks(void) {
+  if (tickTimer) KillTimer(nullptr, tickTimer);
+  tickTimer = 0;
+}
+
+void StopFollowing(void) {
+  file.state = NOT_FOLLOWED;
+  StopTicks();
+}
 
 void AskLength(void) {
   int seconds = int(AskHost(HC_GET_PLAY_TIME, PLAY_LENGTH_SECONDS));
@@ -62,14 +95,19 @@ void AskLength(void) {
 }
 
 // A path the store could not hold whole is not followed: cut, it would be another file.
-bool Follow(const wchar_t* path) {
+bool Follow(const wchar_t* path, int startMs, int timeMs) {
   file.state = NOT_FOLLOWED;
   file.lengthSeconds = 0;
-  file.lastTimeMs = -1;
-  if (!path || !path[0] || size_t(lstrlenW(path)) >= KEPT_PATH_CAPACITY) return false;
+  file.lastTimeMs = timeMs;
+  file.placeMs = startMs;
+  if (!path || !path[0] || size_t(lstrlenW(path)) >= KEPT_PATH_CAPACITY) {
+    StopTicks();
+    return false;
+  }
   TextCopy(file.path, KEPT_PATH_CAPACITY, path);
   file.state = FOLLOWING;
   AskLength();
+  StartTicks();
   return true;
 }
 
@@ -78,7 +116,7 @@ void JumpToKept(void) {
   int kept = FindKeptPosition(file.path);
   if (kept < 0) return;
   int to = kept > REWIND_MS ? kept - REWIND_MS : 0;
-  AskHost(HC_JUMP_TO_TIME, WPARAM(to));
+  if (AskHost(HC_JUMP_TO_TIME, WPARAM(to)) == 0) file.placeMs = to;
 }
 
 // The time the player tells now, while it still answers for the file.
@@ -88,20 +126,37 @@ void NoteTimeNow(void) {
   AskLength();
 }
 
-// What leaving at `timeMs` makes of the file's entry: kept, forgotten, or left
-// as it was. The file is followed no longer.
-void Settle(int timeMs) {
-  const bool playedToEnd = file.state == FOLLOWED_TO_END;
-  file.state = NOT_FOLLOWED;
-  if (playedToEnd) {
-    ForgetPosition(file.path);
-    return;
-  }
+bool IsLong(void) {
   const int minutes = Settings().long_file_minutes;
-  if (file.lengthSeconds <= 0 || file.lengthSeconds < minutes * 60 || timeMs < LEAST_KEPT_MS) return;
-  // In 64 bits: the player's length in seconds may make more milliseconds than an int holds.
-  if (timeMs > LONGLONG(file.lengthSeconds) * 1000 - END_MARGIN_MS) ForgetPosition(file.path);
-  else KeepPosition(file.path, timeMs);
+  return file.lengthSeconds > 0 && file.lengthSeconds >= minutes * 60;
+}
+
+// Within the end margin of the length the player last told. In 64 bits: the
+// player's length in seconds may make more milliseconds than an int holds.
+bool AtTheEnd(int timeMs) { return timeMs > LONGLONG(file.lengthSeconds) * 1000 - END_MARGIN_MS; }
+
+void KeepPlace(int timeMs) { KeepPosition(file.path, timeMs); }
+
+// What leaving at `timeMs` (-1: not known) makes of the file's entry: kept,
+// forgotten, or left as it was. Only the time tells a real end: an input that
+// gave up part-way, or a share that dropped, ends the file far from its length,
+// and the place where it stopped is kept. The file is followed no longer.
+void Settle(int timeMs) {
+  StopFollowing();
+  if (!IsLong() || timeMs < LEAST_KEPT_MS) return;
+  if (AtTheEnd(timeMs)) ForgetPosition(file.path);
+  else KeepPlace(timeMs);
+}
+
+// The playing file taken up now, as if its start had been seen: the player
+// names it by its entry, and its time is where the hearing begins.
+void TakeUpPlayingFile(bool jump) {
+  if (!Active() || Following() || AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) return;
+  WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));
+  LRESULT name = AskHost(HC_GET_ENTRY_FILE_W, position);
+  if (!IsPointer(ULONG_PTR(name))) return;
+  const int time = int(AskHost(HC_GET_PLAY_TIME, PLAY_TIME_MS));
+  if (Follow(reinterpret_cast<const wchar_t*>(name), time > 0 ? time : 0, time) && jump) JumpToKept();
 }
 }  // namespace
 
@@ -110,19 +165,32 @@ bool LongFilesSupported(void) {
 }
 
 void LoadLongFiles(void) {
-  if (!HasOption(OPT_REMEMBER_LONG_FILES) || !LongFilesSupported()) return;
+  optionTaken = HasOption(OPT_REMEMBER_LONG_FILES) && LongFilesSupported();
+  if (!optionTaken) return;
   loaded = LoadKeptPositions();
+}
+
+void TakeLongFilesOption(void) {
+  const bool on = HasOption(OPT_REMEMBER_LONG_FILES) && LongFilesSupported();
+  if (on == optionTaken) return;
+  optionTaken = on;
+  // Off: not one more read or write; the store stays as it is on disk.
+  if (!on) {
+    StopFollowing();
+    return;
+  }
+  // A run that has ended loads nothing more.
+  if (!SavingEnabled() || FinalSaveMade()) return;
+  if (!loaded) loaded = LoadKeptPositions();
+  // The file playing now is already under way: no jump for it.
+  TakeUpPlayingFile(false);
 }
 
 void AdoptPlayingFile(void) {
   const bool restored = file.start != START_OF_THE_PLAYER;
   // Read once: a later start is the player's unless the restore makes it.
   if (file.start == START_OF_THE_RESTORE) file.start = START_OF_THE_PLAYER;
-  if (!Active() || Following() || AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) return;
-  WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));
-  LRESULT name = AskHost(HC_GET_ENTRY_FILE_W, position);
-  if (!IsPointer(ULONG_PTR(name))) return;
-  if (Follow(reinterpret_cast<const wchar_t*>(name)) && !restored) JumpToKept();
+  TakeUpPlayingFile(!restored);
 }
 
 void BeginRestoringStart(void) { file.start = RESTORE_UNDER_WAY; }
@@ -137,7 +205,8 @@ void NoteFileStarted(const wchar_t* path) {
   const bool restored = file.start == RESTORE_UNDER_WAY;
   if (!restored) file.start = START_OF_THE_PLAYER;
   if (!Active()) return;
-  if (Follow(path) && !restored) JumpToKept();
+  // At a start the time is 0; nothing has been told of it yet.
+  if (Follow(path, 0, -1) && !restored) JumpToKept();
 }
 
 void NoteOldStateWhole(void) {
@@ -146,28 +215,68 @@ void NoteOldStateWhole(void) {
 }
 
 void NoteFileEnded(void) {
+  // The time at the end decides whether it was one (NoteFileStopped settles it).
   if (!Following()) return;
   NoteTimeNow();
-  file.state = FOLLOWED_TO_END;
 }
 
 void NoteFileStopped(const StopRecord* record) {
   // A stop with no start seen (Next while stopped, a failed open) means nothing;
   // nor does one without its record, which the player always hands over.
   if (!Following() || !IsPointer(ULONG_PTR(record))) return;
-  int time = file.lastTimeMs;
-  if (record->last_time > 0) time = record->last_time;
-  else if (record->fullstop == STOP_AT_END_ADVANCING || record->fullstop == STOP_AT_END_OF_LIST) {
-    file.state = FOLLOWED_TO_END;
-  }
-  Settle(time);
+  // At a file's end the record carries 0: the time told last stands for it.
+  Settle(record->last_time > 0 ? record->last_time : file.lastTimeMs);
   WriteKeptPositions();
 }
 
 void LeaveAtClose(void) {
   // The run's end does not stop this one write: the kept positions go with the final save.
-  if (!Following(AFTER_THE_FINAL_SAVE)) return;
+  if (!Following(AFTER_THE_FINAL_SAVE)) {
+    StopTicks();
+    return;
+  }
   NoteTimeNow();
   Settle(file.lastTimeMs);
   WriteKeptPositions();
+}
+
+void QuitLongFiles(void) { StopTicks(); }
+
+void CALLBACK OnLongFileTick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!Following()) {
+    StopTicks();
+    return;
+  }
+  // A player request answered with a message loop of its own can deliver the
+  // next tick inside this one.
+  if (tickBusy) return;
+  tickBusy = true;
+  const int time = int(AskHost(HC_GET_PLAY_TIME, PLAY_TIME_MS));
+  // Stopped (-1): the stop notice that comes with it settles the file.
+  if (time >= 0 && Following()) {
+    // An input that did not know the length at the start may know it now.
+    if (file.lengthSeconds <= 0) AskLength();
+    const bool paused = time == file.lastTimeMs;
+    file.lastTimeMs = time;
+    const LONGLONG moved = LONGLONG(time) - file.placeMs;
+    const bool due = moved >= WRITE_EVERY_MS || moved <= -WRITE_EVERY_MS || (paused && moved != 0);
+    // The first seconds and the end margin are never written: a crash there
+    // keeps the place written before, and only a real end forgets the file.
+    if (due && IsLong() && time >= LEAST_KEPT_MS && !AtTheEnd(time)) {
+      KeepPlace(time);
+      WriteKeptPositions();
+      file.placeMs = time;
+    }
+  }
+  tickBusy = false;
+}
+
+UINT_PTR LongFileTimer(void) { return tickTimer; }
+
+void SetLongFileTickPeriod(UINT ms) { tickPeriod = ms ? ms : TICK_MS; }
+
+void ResetLongFiles(void) {
+  StopTicks();
+  file = LongFile();
+  loaded = optionTaken = tickBusy = false;
 }

@@ -3,8 +3,11 @@
 // from its beginning jumps back there, a little before it. The player names a
 // file only as it starts it and tells its time only while the old state is
 // still whole or in the stop record, so every moment below is noted as the
-// hook sees it. Nothing here reads or writes a file unless the option was on
-// at initialisation, is on now, and the player sends the stop record.
+// hook sees it. While a file is followed, a timer of its own writes its place
+// every minute of play and once into a pause, so that a crash loses little.
+// Nothing here reads or writes a file unless the option is on, was on at
+// initialisation or has been turned on since, and the player sends the stop
+// record.
 #pragma once
 #include <windows.h>
 
@@ -16,6 +19,11 @@
 bool LongFilesSupported(void);
 // At initialisation, after LoadSettings: loads the kept positions when the option is on.
 void LoadLongFiles(void);
+// After the options page took its boxes into the settings: the option turned
+// on loads the store (once a run) and follows the file playing from now on,
+// with no jump, for it is under way; turned off, nothing more is read or
+// written, and the store stays as it is.
+void TakeLongFilesOption(void);
 // After the hook is installed: a file the startup sequence started before the
 // hook could see its start is taken up as if its start had been seen.
 void AdoptPlayingFile(void);
@@ -30,10 +38,13 @@ void NoteFileStarted(const wchar_t* path);
 // for it, its time and length. (At a file's end NoteFileEnded reads them, and
 // at a close LeaveAtClose.)
 void NoteOldStateWhole(void);
-// WM_WA_MPEG_EOF: the file played to its end.
+// WM_WA_MPEG_EOF: the input ended the file. Its time then tells whether that
+// was the file's end or an input that gave up part-way.
 void NoteFileEnded(void);
 // HC_STOP_PLAYING: the file is left; keeps, forgets and writes as it must.
 void NoteFileStopped(const StopRecord* record);
 // The close path, right after the final save: the file still playing is left
 // now, and the kept positions are written with that save.
 void LeaveAtClose(void);
+// The player's quit: the follow's timer ends before the module can go.
+void QuitLongFiles(void);

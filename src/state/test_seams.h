@@ -17,3 +17,13 @@ RunPhase CurrentRunPhase(void);
 void ResetRun(void);
 // Back to a freshly loaded module's store, the table's memory kept for the next load.
 void ResetKeptPositions(void);
+// The long file's own timer while a file is followed; 0 when none runs.
+UINT_PTR LongFileTimer(void);
+// Its routine, as each tick calls it.
+void CALLBACK OnLongFileTick(HWND window, UINT message, UINT_PTR id, DWORD time);
+// The period of the timers started from now on, in ms (0: the plug-in's own).
+// Tests that call the routine themselves take one no test outlasts, so that
+// the loop's real ticks do not come between theirs.
+void SetLongFileTickPeriod(UINT ms);
+// Back to a freshly loaded module's follow: nothing followed, no store loaded.
+void ResetLongFiles(void);

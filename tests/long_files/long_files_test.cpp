@@ -138,6 +138,7 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
       {"left 30 s in", BOOK_MS, 0, 30000, true},
       {"left before 30 s", BOOK_MS, 0, 29000, false},
       {"left 61 s before its end", BOOK_MS, 0, BOOK_MS - 61000, true},
+      {"left exactly 60 s before its end", BOOK_MS, 0, BOOK_MS - 60000, true},
       {"left within 60 s of its end", BOOK_MS, 0, BOOK_MS - 59000, false},
       {"a file of 19 minutes", 19 * MINUTE, 0, 5 * MINUTE, false},
       {"a file of exactly 20 minutes", 20 * MINUTE, 0, 5 * MINUTE, true},

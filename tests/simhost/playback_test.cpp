@@ -159,6 +159,10 @@ TEST(Playback, StartsAndStopsAsThePlayerTellsThem) {
        [](Host& h) { h.player.unopenable.insert(FILES[0]); h.DoubleClick(0); h.Pump(); },
        {Stop(50000, 0, A), "end of file:  | " + S(0, -1, A, A), "file ended:  | " + S(0, -1, A, A), Stop(0, 1, B),
         Start(B), StartW(B)}},
+      {"an input that gives up part-way: its end of file comes there, and the player moves on",
+       [](Host& h) { h.player.endsEarlyAtMs[FILES[1]] = 120000; h.PlayFor(600000); },
+       {"end of file:  | " + S(1, 120000, B, B), "file ended:  | " + S(1, 120000, B, B), Stop(0, 1, C), Start(C),
+        StartW(C)}},
       {"play tracking off: a start without notices",
        [](Host& h) { Ask(h, ALLOW_PLAY_TRACKING, 0); h.DoubleClick(0); }, {Stop(50000, 0, A)}},
       {"the close: the old entry still named",
@@ -262,6 +266,28 @@ TEST(Playback, LengthsOfFilesAndStreams) {
       EXPECT_EQ(c.milliseconds, Ask(host, GET_PLAY_TIME, 2));
       EXPECT_EQ(c.jump, Ask(host, JUMP_TO_TIME, 5000));
     }
+  }
+}
+
+// An input that knows the length only some way into the file answers as for a
+// stream until then, while it plays; stopped, the entry's cached length stands.
+TEST(Playback, AnInputThatTellsTheLengthLate) {
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE(PlayerName(version));
+    Host host(Model(version));
+    host.player.playlist = {L"C:\\long.mp3"};
+    host.player.entryMs = 1234567;
+    host.player.lengthLateMs = 3000;
+    Command(host, command::PLAY);
+    EXPECT_EQ(0, Ask(host, GET_PLAY_TIME, 1));
+    EXPECT_EQ(-1, Ask(host, GET_PLAY_TIME, 2));
+    host.PlayFor(2999);
+    EXPECT_EQ(0, Ask(host, GET_PLAY_TIME, 1));
+    host.PlayFor(1);
+    EXPECT_EQ(1234, Ask(host, GET_PLAY_TIME, 1));
+    EXPECT_EQ(1234567, Ask(host, GET_PLAY_TIME, 2));
+    Command(host, command::STOP);
+    EXPECT_EQ(1234, Ask(host, GET_PLAY_TIME, 1));
   }
 }
 
