@@ -14,8 +14,6 @@ namespace {
 const int LEAST_KEPT_MS = 30000;
 // Left this close to its end, the file is as good as heard: it is forgotten.
 const int END_MARGIN_MS = 60000;
-// Coming back, the listener hears the last seconds again to find the thread.
-const int REWIND_MS = 5000;
 
 struct Playing {
   bool tracking;          // a start was seen and the file not yet left
@@ -51,12 +49,16 @@ bool Begin(const wchar_t* path) {
   return true;
 }
 
+// The length for the store, 0 when not known; in 64 bits, held to what an int holds.
+int LengthMs(void) {
+  const LONGLONG ms = LONGLONG(playing.lengthSeconds) * 1000;
+  return ms <= 0 ? 0 : ms > MAXINT ? MAXINT : int(ms);
+}
+
 // Sent from inside the start's notice, where the player honours it.
 void JumpToKept(void) {
-  int kept = FindKeptPosition(playing.path);
-  if (kept < 0) return;
-  int to = kept > REWIND_MS ? kept - REWIND_MS : 0;
-  AskHost(HC_JUMP_TO_TIME, WPARAM(to));
+  int to = FindKeptJump(playing.path, LengthMs());
+  if (to >= 0) AskHost(HC_JUMP_TO_TIME, WPARAM(to));
 }
 
 // What leaving at `timeMs` makes of the file's entry: kept, forgotten, or left as it was.
@@ -70,7 +72,7 @@ void Settle(int timeMs) {
   if (playing.lengthSeconds <= 0 || playing.lengthSeconds < minutes * 60 || timeMs < LEAST_KEPT_MS) return;
   // In 64 bits: the player's length in seconds may make more milliseconds than an int holds.
   if (timeMs > LONGLONG(playing.lengthSeconds) * 1000 - END_MARGIN_MS) ForgetPosition(playing.path);
-  else KeepPosition(playing.path, timeMs);
+  else KeepPosition(playing.path, timeMs, LengthMs());
 }
 }  // namespace
 
