@@ -52,11 +52,17 @@ void RunAlternating(std::vector<Measure>& measures) {
   for (int r = 0; r < ROUNDS; ++r) {
     for (Measure& m : measures) {
       double spent = 0;
-      for (int i = 0; i < m.repeats; ++i) {
-        if (m.prepare) m.prepare(r * m.repeats + i);
+      if (m.prepare) {
+        for (int i = 0; i < m.repeats; ++i) {
+          m.prepare(r * m.repeats + i);
+          double start = Now();
+          m.work(r * m.repeats + i);
+          spent += Now() - start;
+        }
+      } else {
         double start = Now();
-        m.work(r * m.repeats + i);
-        spent += Now() - start;
+        for (int i = 0; i < m.repeats; ++i) m.work(r * m.repeats + i);
+        spent = Now() - start;
       }
       m.rounds.push_back(spent / m.repeats);
     }

@@ -36,15 +36,21 @@ struct KeptEntry {
   int ms;
   int lengthMs;      // 0: not known
   ULONGLONG leftAt;  // seconds since 1601, UTC; 0: not known. A forgotten path's: when it was forgotten.
-  int length;        // units, terminator left out
-  unsigned sift;     // SiftKey of the path
   bool onDisk;       // as the file held it when last read or written
   wchar_t path[KEPT_PATH_CAPACITY];
+};
+
+// What a look-up compares first, apart from the paths: a search reads these
+// side by side rather than one from each entry's page.
+struct PathKey {
+  int length;     // units, terminator left out
+  unsigned sift;  // SiftKey of the path
 };
 
 // Allocated once: the main window's message path allocates nothing.
 struct KeptTable {
   KeptEntry entries[POOL];
+  PathKey keys[POOL];
   // A permutation of the entries: the first `count` in use, most recent first;
   // while a write merges, the next `diskCount` the lines read, in the file's
   // order; the rest free. Moving a file to the front moves indices, not paths.
@@ -53,6 +59,7 @@ struct KeptTable {
   unsigned char marks[POOL];
   // The paths this run forgot, in no order; the oldest forget makes room.
   KeptEntry forgotten[KEPT_FILES_MAX];
+  PathKey forgottenKeys[KEPT_FILES_MAX];
   char io[IO_CAPACITY];
   char line[LINE_CAPACITY];
   wchar_t decoded[KEPT_PATH_CAPACITY];
@@ -60,7 +67,19 @@ struct KeptTable {
 
 typedef int(WINAPI* CompareOrdinalRoutine)(const wchar_t*, int, const wchar_t*, int, BOOL);
 
-enum ReadResult { READ_ABSENT, READ_OURS, READ_FOREIGN, READ_FAILED };
+enum ReadResult { READ_ABSENT, READ_OURS, READ_FOREIGN, READ_FAILED, READ_UNCHANGED };
+
+// A file as a handle sees it: its size, when it was made and last written.
+// Another player's write moves in a file made and written later, an editor
+// writes it later. (The file's index would say more, but the system reads the
+// volume's serial number with it, which costs more than a read of the whole
+// store under Wine.)
+struct FileIdentity {
+  bool known;
+  LARGE_INTEGER size;
+  FILETIME made;
+  FILETIME written;
+};
 
 KeptTable* table;
 int count;
@@ -72,6 +91,9 @@ bool available;
 bool writable;
 bool changed;
 bool removed;
+// The file as this run last read it whole or wrote it: found so again, it holds
+// nothing the table lacks, and a write need not read it.
+FileIdentity lastSeen;
 CompareOrdinalRoutine compareOrdinal;
 wchar_t filePath[MAX_PATH];
 wchar_t tempPath[MAX_PATH];
@@ -180,14 +202,17 @@ unsigned SiftKey(const wchar_t* path, int length) {
 // Ignoring case maps each unit to one unit, so files of different lengths are
 // never one: the length and the sift key sort out most entries before the
 // platform compares.
-bool SamePath(const KeptEntry& e, const wchar_t* path, int length, unsigned sift) {
-  return e.length == length && e.sift == sift && compareOrdinal(e.path, length, path, length, TRUE) == CSTR_EQUAL;
+// The keys checked in the search's own loop, the platform called only when they match.
+bool SameKey(const PathKey& key, int length, unsigned sift) { return key.length == length && key.sift == sift; }
+bool SameText(const wchar_t* kept, const wchar_t* path, int length) {
+  return compareOrdinal(kept, length, path, length, TRUE) == CSTR_EQUAL;
 }
 
 // The place in `order`, from `first` on and among `n`, of the path, or -1.
 int FindIn(int first, int n, const wchar_t* path, int length, unsigned sift) {
   for (int i = first; i < first + n; ++i) {
-    if (SamePath(table->entries[table->order[i]], path, length, sift)) return i;
+    const short e = table->order[i];
+    if (SameKey(table->keys[e], length, sift) && SameText(table->entries[e].path, path, length)) return i;
   }
   return -1;
 }
@@ -196,13 +221,15 @@ int FindIndex(const wchar_t* path, int length, unsigned sift) { return FindIn(0,
 
 int FindForgotten(const wchar_t* path, int length, unsigned sift) {
   for (int i = 0; i < forgottenCount; ++i) {
-    if (SamePath(table->forgotten[i], path, length, sift)) return i;
+    if (SameKey(table->forgottenKeys[i], length, sift) && SameText(table->forgotten[i].path, path, length)) return i;
   }
   return -1;
 }
 
-void RememberForgotten(const KeptEntry& e, ULONGLONG now) {
-  int f = FindForgotten(e.path, e.length, e.sift);
+void RememberForgotten(short entry, ULONGLONG now) {
+  const KeptEntry& e = table->entries[entry];
+  const PathKey& key = table->keys[entry];
+  int f = FindForgotten(e.path, key.length, key.sift);
   if (f < 0) {
     if (forgottenCount < KEPT_FILES_MAX) {
       f = forgottenCount++;
@@ -212,12 +239,24 @@ void RememberForgotten(const KeptEntry& e, ULONGLONG now) {
         if (table->forgotten[i].leftAt < table->forgotten[f].leftAt) f = i;
       }
     }
-    KeptEntry& kept = table->forgotten[f];
-    kept.length = e.length;
-    kept.sift = e.sift;
-    TextCopy(kept.path, KEPT_PATH_CAPACITY, e.path);
+    table->forgottenKeys[f] = key;
+    TextCopy(table->forgotten[f].path, KEPT_PATH_CAPACITY, e.path);
   }
   table->forgotten[f].leftAt = now;
+}
+
+void IdentityOf(HANDLE file, FileIdentity* identity) {
+  identity->known =
+      GetFileSizeEx(file, &identity->size) && GetFileTime(file, &identity->made, nullptr, &identity->written);
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.size.QuadPart == b.size.QuadPart && SameTime(a.made, b.made) &&
+         SameTime(a.written, b.written);
 }
 
 // Moves the entry at place `from` of `order` to the front.
@@ -255,17 +294,54 @@ bool TakeNumber(const char* line, size_t size, size_t* at, int* value) {
   return true;
 }
 
-bool TakeDigits(const char* text, int digits, WORD* value) {
-  int number = 0;
+// The calendar in the file's dates, counted here: the system's conversions cost
+// a call into the system per line, and a full store has 500.
+const ULONGLONG DAY_SECONDS = 24 * 3600;
+// Days from 1 March of year 0 of the proleptic Gregorian calendar, where the
+// 400-year eras the counts below run in begin, to 1 January 1601.
+const long long DAYS_BEFORE_1601 = 584694;
+const long long DAYS_PER_ERA = 146097;
+
+bool IsLeap(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+unsigned DaysInMonth(unsigned year, unsigned month) {
+  static const unsigned char DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : DAYS[month - 1];
+}
+
+// Days since 1 January 1601 of a date from 1601 on, the year counted from March.
+ULONGLONG DaysOf(unsigned year, unsigned month, unsigned day) {
+  if (month <= 2) --year;
+  const unsigned era = year / 400;
+  const unsigned yearOfEra = year - era * 400;
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return ULONGLONG(era) * DAYS_PER_ERA + dayOfEra - DAYS_BEFORE_1601;
+}
+
+void DateOf(ULONGLONG days, unsigned* year, unsigned* month, unsigned* day) {
+  const ULONGLONG count = days + DAYS_BEFORE_1601;
+  const unsigned era = unsigned(count / DAYS_PER_ERA);
+  const unsigned dayOfEra = unsigned(count - ULONGLONG(era) * DAYS_PER_ERA);
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned shifted = (5 * dayOfYear + 2) / 153;
+  *day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  *month = shifted < 10 ? shifted + 3 : shifted - 9;
+  *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
+bool TakeDigits(const char* text, int digits, unsigned* value) {
+  unsigned number = 0;
   for (int i = 0; i < digits; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
-    number = number * 10 + (text[i] - '0');
+    number = number * 10 + unsigned(text[i] - '0');
   }
-  *value = WORD(number);
+  *value = number;
   return true;
 }
 
-// "-", or a date and time of the form "2025-03-14T09:26:53Z" that exists.
+// "-", or a date and time of the form "2025-03-14T09:26:53Z" that exists, from 1601 on.
 bool ParseDate(const char* text, size_t size, ULONGLONG* seconds) {
   if (size == 1 && text[0] == UNKNOWN_DATE) {
     *seconds = 0;
@@ -275,21 +351,16 @@ bool ParseDate(const char* text, size_t size, ULONGLONG* seconds) {
       text[16] != ':' || text[19] != 'Z') {
     return false;
   }
-  SYSTEMTIME date = {};
-  if (!TakeDigits(text, 4, &date.wYear) || !TakeDigits(text + 5, 2, &date.wMonth) ||
-      !TakeDigits(text + 8, 2, &date.wDay) || !TakeDigits(text + 11, 2, &date.wHour) ||
-      !TakeDigits(text + 14, 2, &date.wMinute) || !TakeDigits(text + 17, 2, &date.wSecond)) {
+  unsigned year, month, day, hour, minute, second;
+  if (!TakeDigits(text, 4, &year) || !TakeDigits(text + 5, 2, &month) || !TakeDigits(text + 8, 2, &day) ||
+      !TakeDigits(text + 11, 2, &hour) || !TakeDigits(text + 14, 2, &minute) || !TakeDigits(text + 17, 2, &second)) {
     return false;
   }
-  FILETIME time;
-  SYSTEMTIME back;
-  // The way back rejects what the conversion might let through (a 30th of February).
-  if (!SystemTimeToFileTime(&date, &time) || !FileTimeToSystemTime(&time, &back) || back.wYear != date.wYear ||
-      back.wMonth != date.wMonth || back.wDay != date.wDay || back.wHour != date.wHour ||
-      back.wMinute != date.wMinute || back.wSecond != date.wSecond) {
+  if (year < 1601 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 59) {
     return false;
   }
-  *seconds = ((ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime) / TICKS_PER_SECOND;
+  *seconds = DaysOf(year, month, day) * DAY_SECONDS + hour * 3600 + minute * 60 + second;
   return true;
 }
 
@@ -298,25 +369,26 @@ size_t PutDigits(char* out, unsigned value, int digits) {
   return size_t(digits);
 }
 
+// A date past 9999 (a clock gone wrong) has no four-digit year: not known.
 size_t PutDate(char* out, ULONGLONG seconds) {
-  const ULONGLONG ticks = seconds * TICKS_PER_SECOND;
-  FILETIME time = {DWORD(ticks), DWORD(ticks >> 32)};
-  SYSTEMTIME date;
-  if (!seconds || !FileTimeToSystemTime(&time, &date)) {
+  unsigned year, month, day;
+  DateOf(seconds / DAY_SECONDS, &year, &month, &day);
+  if (!seconds || year > 9999) {
     out[0] = UNKNOWN_DATE;
     return 1;
   }
-  size_t used = PutDigits(out, date.wYear, 4);
+  const unsigned time = unsigned(seconds % DAY_SECONDS);
+  size_t used = PutDigits(out, year, 4);
   out[used++] = '-';
-  used += PutDigits(out + used, date.wMonth, 2);
+  used += PutDigits(out + used, month, 2);
   out[used++] = '-';
-  used += PutDigits(out + used, date.wDay, 2);
+  used += PutDigits(out + used, day, 2);
   out[used++] = 'T';
-  used += PutDigits(out + used, date.wHour, 2);
+  used += PutDigits(out + used, time / 3600, 2);
   out[used++] = ':';
-  used += PutDigits(out + used, date.wMinute, 2);
+  used += PutDigits(out + used, time / 60 % 60, 2);
   out[used++] = ':';
-  used += PutDigits(out + used, date.wSecond, 2);
+  used += PutDigits(out + used, time % 60, 2);
   out[used++] = 'Z';
   return used;
 }
@@ -358,27 +430,35 @@ void TakeLine(int version, const char* line, size_t size, bool toDisk) {
   const unsigned sift = SiftKey(table->decoded, length);
   // A later line of a path already read is an older time of the same file.
   if (FindIn(first, taken, table->decoded, length, sift) >= 0) return;
-  KeptEntry& e = table->entries[table->order[first + taken]];
+  const short slot = table->order[first + taken];
+  KeptEntry& e = table->entries[slot];
   e.ms = ms;
   e.lengthMs = lengthMs;
   e.leftAt = leftAt;
-  e.length = length;
-  e.sift = sift;
   e.onDisk = true;
+  table->keys[slot].length = length;
+  table->keys[slot].sift = sift;
   TextCopy(e.path, KEPT_PATH_CAPACITY, table->decoded);
   ++taken;
 }
 
-// Reads the file: into the empty table at the load, after it at a merge.
-// Ours only when the first line is one of our headers (or the file is empty)
-// and every byte of it could be read.
+// Reads the file: into the empty table at the load, after it at a merge
+// (unless it is the file this run last saw). Ours only when the first line is
+// one of our headers (or the file is empty) and every byte of it could be read.
 ReadResult ReadStore(bool toDisk) {
+  lastSeen.known = lastSeen.known && toDisk;
   HANDLE file = CreateFileW(filePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     DWORD error = GetLastError();
     // A file that is there but cannot be read now may hold what we cannot see.
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? READ_ABSENT : READ_FAILED;
+  }
+  FileIdentity identity;
+  IdentityOf(file, &identity);
+  if (SameFile(identity, lastSeen)) {
+    CloseHandle(file);
+    return READ_UNCHANGED;
   }
   int version = 0;
   bool first = true;
@@ -420,8 +500,9 @@ ReadResult ReadStore(bool toDisk) {
   if (failed) return READ_FAILED;
   // A header without its line end is a file without entries; a data line
   // without one may be a path cut short, which names another file.
-  if (first) return lineSize == 0 || (!overLong && HeaderVersion(table->line, lineSize)) ? READ_OURS : READ_FOREIGN;
-  return version ? READ_OURS : READ_FOREIGN;
+  const bool ours = first ? lineSize == 0 || (!overLong && HeaderVersion(table->line, lineSize)) : version != 0;
+  if (ours) lastSeen = identity;
+  return ours ? READ_OURS : READ_FOREIGN;
 }
 
 // The lines a write read (after the table in `order`) and the table become the
@@ -438,12 +519,13 @@ void Merge(void) {
   for (int i = 0; i < end; ++i) marks[order[i]] = 0;
   for (int k = count; k < end; ++k) {
     const KeptEntry& line = entries[order[k]];
-    const int m = FindIndex(line.path, line.length, line.sift);
+    const PathKey& key = table->keys[order[k]];
+    const int m = FindIndex(line.path, key.length, key.sift);
     if (m >= 0) {
       marks[order[m]] |= SEEN;
       marks[line.leftAt > entries[order[m]].leftAt ? order[m] : order[k]] |= DROPPED;
     } else {
-      const int f = FindForgotten(line.path, line.length, line.sift);
+      const int f = FindForgotten(line.path, key.length, key.sift);
       if (f >= 0 && line.leftAt <= table->forgotten[f].leftAt) marks[order[k]] |= DROPPED;
     }
   }
@@ -512,8 +594,8 @@ bool WriteTable(HANDLE file) {
     used += PutDate(io + used, e.leftAt);
     io[used++] = '\t';
     // Storable paths have no half pairs: their UTF-8 is exact.
-    used += size_t(WideCharToMultiByte(CP_UTF8, 0, e.path, e.length, io + used, int(IO_CAPACITY - used), nullptr,
-                                       nullptr));
+    used += size_t(WideCharToMultiByte(CP_UTF8, 0, e.path, table->keys[table->order[i]].length, io + used,
+                                       int(IO_CAPACITY - used), nullptr, nullptr));
     io[used++] = '\r';
     io[used++] = '\n';
   }
@@ -590,9 +672,10 @@ void KeepPosition(const wchar_t* path, int ms, int lengthMs) {
   } else {
     // The first free entry, or the oldest one in use.
     int place = count < KEPT_FILES_MAX ? count++ : KEPT_FILES_MAX - 1;
-    e = &table->entries[table->order[place]];
-    e->length = length;
-    e->sift = sift;
+    const short slot = table->order[place];
+    e = &table->entries[slot];
+    table->keys[slot].length = length;
+    table->keys[slot].sift = sift;
     TextCopy(e->path, KEPT_PATH_CAPACITY, path);
     ToFront(place);
   }
@@ -610,7 +693,7 @@ void ForgetPosition(const wchar_t* path) {
   int i = FindIndex(path, length, SiftKey(path, length));
   if (i < 0) return;
   short entry = table->order[i];
-  RememberForgotten(table->entries[entry], NowSeconds());
+  RememberForgotten(entry, NowSeconds());
   for (int k = i; k < count - 1; ++k) table->order[k] = table->order[k + 1];
   table->order[--count] = entry;
   changed = true;
@@ -626,17 +709,23 @@ bool WriteKeptPositions(void) {
     diskCount = 0;
     return false;
   }
-  Merge();
+  if (read != READ_UNCHANGED) Merge();
   HANDLE file = CreateFileW(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   // Flushed before the move: after a power cut the name holds either the old
   // file or the whole new one, never a new name over data still unwritten.
   bool whole = WriteTable(file) && FlushFileBuffers(file);
+  // The move keeps the file, its size and its last write: this is what the
+  // name holds afterwards. (Should a system differ, the next write only reads
+  // the file again.)
+  FileIdentity written;
+  IdentityOf(file, &written);
   CloseHandle(file);
   if (!whole || !MoveFileExW(tempPath, filePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     DeleteFileW(tempPath);
     return false;
   }
+  lastSeen = written;
   for (int i = 0; i < count; ++i) table->entries[table->order[i]].onDisk = true;
   changed = false;
   return true;
@@ -647,6 +736,7 @@ void RemoveKeptPositions(void) {
   removed = true;
   count = diskCount = forgottenCount = 0;
   changed = false;
+  lastSeen.known = false;
   if (!known) return;
   if (FileIsOurs()) DeleteFileW(filePath);
   DeleteFileW(tempPath);
@@ -654,5 +744,6 @@ void RemoveKeptPositions(void) {
 
 void ResetKeptPositions(void) {
   count = diskCount = forgottenCount = 0;
+  lastSeen.known = false;
   loadTried = available = writable = changed = removed = false;
 }
