@@ -112,6 +112,31 @@ TEST(KeptStore, AnotherFileUnderAKeptNameIsNotJumped) {
   }
 }
 
+// The length beside the place is the player's, in milliseconds; a length in
+// seconds that makes more milliseconds than the file's field holds is kept as
+// the most it holds, not as a length not known.
+TEST(KeptStore, TheLengthKeptIsThePlayers) {
+  const struct {
+    LRESULT seconds;  // 0: the player's own answer for a file of 40 minutes
+    int kept;
+  } cases[] = {{0, BOOK_MS}, {3000000, 2147483647}};
+  for (DWORD version : MODELS) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << sim::PlayerName(version) << ", " << c.seconds << " s");
+      Listener l(version);
+      if (c.seconds) l.host.options.misbehave.numberAnswers[sim::code::GET_PLAY_TIME] = c.seconds;
+      ASSERT_TRUE(l.Start());
+      l.Play(1);
+      l.host.PlayFor(5 * MINUTE);
+      l.Stop();
+      const std::vector<Kept> lines = l.Lines();
+      ASSERT_EQ(1u, lines.size());
+      EXPECT_EQ(c.kept, lines[0].lengthMs);
+      ASSERT_TRUE(l.host.Exit());
+    }
+  }
+}
+
 // A disc's track names whatever disc is in the drive, an address whatever its
 // server sends: neither is kept, nor jumped from a line that names it.
 TEST(KeptStore, NamesThatAreNoFilesAreNeverKept) {

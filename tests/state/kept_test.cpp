@@ -551,6 +551,18 @@ TEST(KeptPositions, AWriteMergesWhatAnotherPlayerWrote) {
   ASSERT_TRUE(WriteKeptPositions());
   EXPECT_EQ(std::string(HEADER) + later + "50000\t2400000\t@\tC:\\new.mp3\r\n" + theirs, store.Written());
   EXPECT_EQ(270000, FindKeptPosition(L"C:\\both.mp3"));
+
+  // A write of the other player's of the same size as this one's last: read all the same.
+  const std::string sameSize = Line(51000, 2400000, DateAgo(-120), L"C:\\new.mp3");
+  std::string bytes = store.Bytes();
+  const std::string mine = LineOf(bytes, "C:\\new.mp3");
+  ASSERT_EQ(mine.size(), sameSize.size());
+  bytes.replace(bytes.find(mine), mine.size(), sameSize);
+  store.plugin.host.WriteFile(store.file, bytes);
+  KeepPosition(L"C:\\theirs.mp3", 310000, 3000000);
+  ASSERT_TRUE(WriteKeptPositions());
+  EXPECT_EQ(51000, FindKeptPosition(L"C:\\new.mp3"));
+  EXPECT_EQ(3u, Lines(store.Bytes()).size());
 }
 
 // A file this player forgot stays out though the other player, which still
