@@ -19,7 +19,6 @@ const wchar_t TEMP_TEMPLATE[] = L"%s\\corvane_positions.tmp";
 // When a place was left, as a line gives it: "2025-03-14T09:26:53Z", UTC.
 const size_t DATE_LENGTH = 20;
 const char UNKNOWN_DATE = '-';
-const ULONGLONG TICKS_PER_SECOND = 10000000;
 
 // The longest line a write makes, up to its line feed: two numbers of ten
 // digits, a date, three tabs, a path whose every unit takes three bytes (a pair
@@ -115,10 +114,56 @@ bool BuildPath(wchar_t* dst, const wchar_t* tmpl) {
 
 bool FindPaths(void) { return BuildPath(filePath, FILE_TEMPLATE) && BuildPath(tempPath, TEMP_TEMPLATE); }
 
+// The calendar of the file's dates, counted here in 32 bits: the system's
+// conversions cost a call into the system per line (a full store has 500),
+// and a division in 64 bits would bring the compiler's library routine for it.
+const ULONGLONG DAY_SECONDS = 24 * 3600;
+// Days from 1 March of year 0 of the proleptic Gregorian calendar, where the
+// 400-year eras the counts below run in begin, to 1 January 1601.
+const unsigned DAYS_BEFORE_1601 = 584694;
+const unsigned DAYS_PER_ERA = 146097;
+// Seconds up to here have days that a division of 32 bits finds (a date past
+// the year 9999 is no date).
+const ULONGLONG SECONDS_LIMIT = ULONGLONG(1) << 38;
+
+bool IsLeap(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+unsigned DaysInMonth(unsigned year, unsigned month) {
+  static const unsigned char DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : DAYS[month - 1];
+}
+
+// Days since 1 January 1601 of a date from 1601 on, the year counted from March.
+unsigned DaysOf(unsigned year, unsigned month, unsigned day) {
+  if (month <= 2) --year;
+  const unsigned era = year / 400;
+  const unsigned yearOfEra = year - era * 400;
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * DAYS_PER_ERA + dayOfEra - DAYS_BEFORE_1601;
+}
+
+void DateOf(unsigned days, unsigned* year, unsigned* month, unsigned* day) {
+  const unsigned count = days + DAYS_BEFORE_1601;
+  const unsigned era = count / DAYS_PER_ERA;
+  const unsigned dayOfEra = count - era * DAYS_PER_ERA;
+  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const unsigned shifted = (5 * dayOfYear + 2) / 153;
+  *day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  *month = shifted < 10 ? shifted + 3 : shifted - 9;
+  *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
+}
+
+ULONGLONG SecondsOf(unsigned days, unsigned hour, unsigned minute, unsigned second) {
+  return ULONGLONG(days) * DAY_SECONDS + hour * 3600 + minute * 60 + second;
+}
+
+// The system's clock, UTC, in seconds since 1601.
 ULONGLONG NowSeconds(void) {
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  return ((ULONGLONG(now.dwHighDateTime) << 32) | now.dwLowDateTime) / TICKS_PER_SECOND;
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  return SecondsOf(DaysOf(now.wYear, now.wMonth, now.wDay), now.wHour, now.wMinute, now.wSecond);
 }
 
 // Coming back, the listener hears the last seconds again to find the thread;
@@ -294,43 +339,6 @@ bool TakeNumber(const char* line, size_t size, size_t* at, int* value) {
   return true;
 }
 
-// The calendar in the file's dates, counted here: the system's conversions cost
-// a call into the system per line, and a full store has 500.
-const ULONGLONG DAY_SECONDS = 24 * 3600;
-// Days from 1 March of year 0 of the proleptic Gregorian calendar, where the
-// 400-year eras the counts below run in begin, to 1 January 1601.
-const long long DAYS_BEFORE_1601 = 584694;
-const long long DAYS_PER_ERA = 146097;
-
-bool IsLeap(unsigned year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
-
-unsigned DaysInMonth(unsigned year, unsigned month) {
-  static const unsigned char DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : DAYS[month - 1];
-}
-
-// Days since 1 January 1601 of a date from 1601 on, the year counted from March.
-ULONGLONG DaysOf(unsigned year, unsigned month, unsigned day) {
-  if (month <= 2) --year;
-  const unsigned era = year / 400;
-  const unsigned yearOfEra = year - era * 400;
-  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return ULONGLONG(era) * DAYS_PER_ERA + dayOfEra - DAYS_BEFORE_1601;
-}
-
-void DateOf(ULONGLONG days, unsigned* year, unsigned* month, unsigned* day) {
-  const ULONGLONG count = days + DAYS_BEFORE_1601;
-  const unsigned era = unsigned(count / DAYS_PER_ERA);
-  const unsigned dayOfEra = unsigned(count - ULONGLONG(era) * DAYS_PER_ERA);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const unsigned shifted = (5 * dayOfYear + 2) / 153;
-  *day = dayOfYear - (153 * shifted + 2) / 5 + 1;
-  *month = shifted < 10 ? shifted + 3 : shifted - 9;
-  *year = yearOfEra + era * 400 + (*month <= 2 ? 1 : 0);
-}
-
 bool TakeDigits(const char* text, int digits, unsigned* value) {
   unsigned number = 0;
   for (int i = 0; i < digits; ++i) {
@@ -360,7 +368,7 @@ bool ParseDate(const char* text, size_t size, ULONGLONG* seconds) {
       minute > 59 || second > 59) {
     return false;
   }
-  *seconds = DaysOf(year, month, day) * DAY_SECONDS + hour * 3600 + minute * 60 + second;
+  *seconds = SecondsOf(DaysOf(year, month, day), hour, minute, second);
   return true;
 }
 
@@ -371,13 +379,15 @@ size_t PutDigits(char* out, unsigned value, int digits) {
 
 // A date past 9999 (a clock gone wrong) has no four-digit year: not known.
 size_t PutDate(char* out, ULONGLONG seconds) {
+  // 86400 is 128 times 675: the days in 32 bits.
+  const unsigned days = seconds < SECONDS_LIMIT ? unsigned(seconds >> 7) / 675 : 0;
   unsigned year, month, day;
-  DateOf(seconds / DAY_SECONDS, &year, &month, &day);
-  if (!seconds || year > 9999) {
+  DateOf(days, &year, &month, &day);
+  if (!seconds || seconds >= SECONDS_LIMIT || year > 9999) {
     out[0] = UNKNOWN_DATE;
     return 1;
   }
-  const unsigned time = unsigned(seconds % DAY_SECONDS);
+  const unsigned time = unsigned(seconds - ULONGLONG(days) * DAY_SECONDS);
   size_t used = PutDigits(out, year, 4);
   out[used++] = '-';
   used += PutDigits(out + used, month, 2);
@@ -628,8 +638,9 @@ bool LoadKeptPositions(void) {
   for (int i = 0; i < POOL; ++i) table->order[i] = short(i);
   count = diskCount = forgottenCount = 0;
   const ReadResult read = ReadStore(false);
-  // Lines read before a failure serve this run; the file keeps what we could not see.
-  if (read == READ_FOREIGN) count = 0;
+  // A file not read whole is left alone for the run, the part read too: half a
+  // store would jump some files and not others, by where the read failed.
+  if (read != READ_OURS) count = 0;
   writable = read == READ_ABSENT || read == READ_OURS;
   changed = false;
   available = true;

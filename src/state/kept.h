@@ -36,8 +36,8 @@ bool KeptPositionsPossible(void);
 // this run (no usable folder, no memory, a system without ordinal compare):
 // then every routine below is a no-op and the finds answer -1. A file that is
 // not ours, or that cannot be read whole (an open that fails for another reason
-// than its absence, a read that fails part-way), makes it true with what could
-// be read, and no write replaces that file in this run. Never a reason to fail
+// than its absence, a read that fails part-way), makes it true with an empty
+// table, and no write replaces that file in this run. Never a reason to fail
 // the plug-in. A second call only answers whether the store is there.
 bool LoadKeptPositions(void);
 
