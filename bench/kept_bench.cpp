@@ -1,8 +1,10 @@
 // What the kept positions cost, with the plug-in's code linked: a look-up in a
 // full table beside the least a message to the main window costs (a procedure
-// that only forwards), one write of the whole store beside one save of the
-// settings into the player's INI file (as save_bench measures it), and the
-// start's read of a full store beside its read of the settings.
+// that only forwards), one write of the whole store (which reads the file again
+// first) beside one save of the settings into the player's INI file (as
+// save_bench measures it), the same write when another player changed half of
+// the file since (the merge), and the start's read of a full store beside its
+// read of the settings.
 #include <windows.h>
 
 #include <algorithm>
@@ -32,12 +34,14 @@ double Now() {
 
 // One measurement: `repeats` runs of the work, in nanoseconds each; its rounds
 // alternate with every other measurement's, so that a slow moment of the
-// machine weighs on all of them alike.
+// machine weighs on all of them alike. `prepare`, when given, runs before each
+// run of the work, outside the time.
 struct Measure {
   const char* name;
   int repeats;
   std::function<void(int)> work;
   std::vector<double> rounds;
+  std::function<void(int)> prepare;
   double Median() {
     std::sort(rounds.begin(), rounds.end());
     return rounds[rounds.size() / 2];
@@ -47,9 +51,20 @@ struct Measure {
 void RunAlternating(std::vector<Measure>& measures) {
   for (int r = 0; r < ROUNDS; ++r) {
     for (Measure& m : measures) {
-      double start = Now();
-      for (int i = 0; i < m.repeats; ++i) m.work(r * m.repeats + i);
-      m.rounds.push_back((Now() - start) / m.repeats);
+      double spent = 0;
+      if (m.prepare) {
+        for (int i = 0; i < m.repeats; ++i) {
+          m.prepare(r * m.repeats + i);
+          double start = Now();
+          m.work(r * m.repeats + i);
+          spent += Now() - start;
+        }
+      } else {
+        double start = Now();
+        for (int i = 0; i < m.repeats; ++i) m.work(r * m.repeats + i);
+        spent = Now() - start;
+      }
+      m.rounds.push_back(spent / m.repeats);
     }
   }
 }
@@ -74,6 +89,15 @@ std::wstring PathOf(int i, bool sameLength) {
 
 volatile int sink;
 int failedWrites;
+const int BOOK_MS = 40 * 60000;
+
+// A line of the store's file as another player writes it.
+std::string LineOf(int ms, const std::string& date, const std::wstring& path) {
+  int size = WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(size_t(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, path.c_str(), int(path.size()), &bytes[0], size, nullptr, nullptr);
+  return std::to_string(ms) + "\t" + std::to_string(BOOK_MS) + "\t" + date + "\t" + bytes + "\r\n";
+}
 
 }  // namespace
 
@@ -98,8 +122,8 @@ int main() {
     return 1;
   }
   const int half = KEPT_FILES_MAX / 2;
-  for (int i = 0; i < half; ++i) KeepPosition(PathOf(i, true).c_str(), 60000 + i);
-  for (int i = half; i < KEPT_FILES_MAX; ++i) KeepPosition(PathOf(i, false).c_str(), 60000 + i);
+  for (int i = 0; i < half; ++i) KeepPosition(PathOf(i, true).c_str(), 60000 + i, BOOK_MS);
+  for (int i = half; i < KEPT_FILES_MAX; ++i) KeepPosition(PathOf(i, false).c_str(), 60000 + i, BOOK_MS);
   static const std::wstring newest = PathOf(KEPT_FILES_MAX - 1, false);
   static const std::wstring oldestOneLength = PathOf(0, true);
   static const std::wstring absentOneLength = PathOf(KEPT_FILES_MAX + 1, true);
@@ -114,24 +138,50 @@ int main() {
   // Each write follows a change, as every write of the plug-in does.
   std::vector<Measure> writes;
   writes.push_back({"one settings save (player INI, ANSI, 100+ keys)", 10, [](int) { SaveState(true, false); }, {}});
-  writes.push_back({"one write of the store, 500 lines", 10,
+  writes.push_back({"one write of the store, 500 lines, as it left them", 10,
                     [](int i) {
-                      KeepPosition(PathOf(half + i % half, false).c_str(), 70000 + i);
+                      KeepPosition(PathOf(half + i % half, false).c_str(), 70000 + i, BOOK_MS);
                       if (!WriteKeptPositions()) ++failedWrites;
                     },
                     {}});
+  // Before each of these writes another player has left 250 files of its own,
+  // later than any of this one's, and its write holds them and this player's
+  // 250 most recent: every line is looked up, and half of them come in.
+  static const std::wstring storeFile = host.iniDirectory + L"\\corvane_positions.txt";
+  static std::vector<std::string> otherWrites;
+  static std::string header = "Corvane kept positions 2\r\n";
+  writes.push_back({"a merge and write: 250 of the 500 lines another's", 10,
+                    [](int i) {
+                      KeepPosition(PathOf(half + i % half, false).c_str(), 80000 + i, BOOK_MS);
+                      if (!WriteKeptPositions()) ++failedWrites;
+                    },
+                    {},
+                    [&](int i) {
+                      const std::string& theirs = otherWrites[size_t(i)];
+                      // The file's first 250 lines as it holds them now: the most recent.
+                      std::string bytes = host.ReadFile(storeFile);
+                      size_t at = bytes.find('\n') + 1;
+                      for (int k = 0; k < half && at < bytes.size(); ++k) at = bytes.find('\n', at) + 1;
+                      host.WriteFile(storeFile, header + theirs + bytes.substr(header.size(), at - header.size()));
+                    }});
+  for (int r = 0; r < ROUNDS * 10; ++r) {
+    std::string lines;
+    for (int k = 0; k < half; ++k) {
+      lines += LineOf(90000, "2999-01-01T00:00:00Z", PathOf(10000 + r * half + k, false));
+    }
+    otherWrites.push_back(lines);
+  }
   RunAlternating(lookups);
   SetWindowLongPtrW(window, GWLP_WNDPROC, LONG_PTR(forwardTo));
   RunAlternating(writes);
 
   // The player's start reads the store whole, each line looked up among those
   // before it: a folder of chapters, every path of one length, is its worst case.
-  static const std::wstring storeFile = host.iniDirectory + L"\\corvane_positions.txt";
   static std::string oneLengthStore, mixedStore;
   for (bool sameLength : {true, false}) {
     ResetKeptPositions();
     LoadKeptPositions();
-    for (int i = 0; i < KEPT_FILES_MAX; ++i) KeepPosition(PathOf(i, sameLength).c_str(), 60000 + i);
+    for (int i = 0; i < KEPT_FILES_MAX; ++i) KeepPosition(PathOf(i, sameLength).c_str(), 60000 + i, BOOK_MS);
     if (!WriteKeptPositions()) ++failedWrites;
     (sameLength ? oneLengthStore : mixedStore) = host.ReadFile(storeFile);
   }

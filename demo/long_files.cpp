@@ -1,7 +1,9 @@
 // The long-files scenario: a listener leaves an audiobook part-way, plays a
 // lecture, and comes back to the book at the place kept for it, a little before.
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "demo.h"
 
@@ -41,20 +43,67 @@ void Told(Host& host) {
   host.playbackEvents.clear();
 }
 
-void KeptFile(Host& host) {
-  std::wstring path = host.iniDirectory + L"\\corvane_positions.txt";
-  std::string text = host.ReadFile(path);
-  std::printf("  the kept positions, in %s (most recent first):\n", Narrow(path).c_str());
+// The fields of the kept positions' lines: the place, the length, when it was
+// left and the path, separated by tabs; the header line has none.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t at = 0;
+  for (size_t tab; fields.size() < 3 && (tab = line.find('\t', at)) != std::string::npos; at = tab + 1) {
+    fields.push_back(line.substr(at, tab - at));
+  }
+  fields.push_back(line.substr(at));
+  return fields;
+}
+
+// Each line of a file, its line end left out.
+void EachLine(const std::string& text, const std::function<void(const std::string&)>& take) {
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t tab = line.find('\t');
-    if (tab != std::string::npos) std::printf("    %s kept at %s\n", line.substr(tab + 1).c_str(), Clock(atoi(line.c_str())).c_str());
+    take(line);
     at = end + 1;
   }
+}
+
+void KeptFile(Host& host) {
+  std::wstring path = host.iniDirectory + L"\\corvane_positions.txt";
+  std::string text = host.ReadFile(path);
+  std::printf("  the kept positions, in %s (most recent first):\n", Narrow(path).c_str());
+  EachLine(text, [](const std::string& line) {
+    std::vector<std::string> f = Fields(line);
+    if (f.size() == 4) {
+      std::printf("    %s kept at %s of %s, left %s\n", f[3].c_str(), Clock(atoi(f[0].c_str())).c_str(),
+                  Clock(atoi(f[1].c_str())).c_str(), f[2].c_str());
+    }
+  });
+}
+
+// The file as it stands `days` later: each place left that much longer ago.
+std::string DaysEarlier(const std::string& text, int days) {
+  std::string out;
+  EachLine(text, [&](const std::string& line) {
+    std::vector<std::string> f = Fields(line);
+    SYSTEMTIME d = {};
+    FILETIME t;
+    if (f.size() == 4 && std::sscanf(f[2].c_str(), "%4hu-%2hu-%2huT%2hu:%2hu:%2huZ", &d.wYear, &d.wMonth, &d.wDay,
+                                     &d.wHour, &d.wMinute, &d.wSecond) == 6 &&
+        SystemTimeToFileTime(&d, &t)) {
+      ULARGE_INTEGER ticks = {{t.dwLowDateTime, t.dwHighDateTime}};
+      ticks.QuadPart -= ULONGLONG(days) * 24 * 3600 * 10000000;
+      t = {ticks.LowPart, ticks.HighPart};
+      FileTimeToSystemTime(&t, &d);
+      char date[32];
+      std::snprintf(date, sizeof date, "%04u-%02u-%02uT%02u:%02u:%02uZ", d.wYear, d.wMonth, d.wDay, d.wHour,
+                    d.wMinute, d.wSecond);
+      out += f[0] + "\t" + f[1] + "\t" + date + "\t" + f[3] + "\r\n";
+    } else {
+      out += line + "\r\n";
+    }
+  });
+  return out;
 }
 
 }  // namespace
@@ -91,13 +140,13 @@ void demo::LongFiles(const std::wstring& dll) {
     kept = host.ReadFile(host.iniDirectory + L"\\corvane_positions.txt");
   }
   {
-    // Days later: the same settings folder, the book alone in a new playlist.
+    // Three days later: the same settings folder, the book alone in a new playlist.
     Host later(demo::DemoPlayer());
     later.WriteFile(later.iniFile, iniBytes);
-    later.WriteFile(later.iniDirectory + L"\\corvane_positions.txt", kept);
+    later.WriteFile(later.iniDirectory + L"\\corvane_positions.txt", DaysEarlier(kept, 3));
     later.player.playlist.push_back(BOOKS[0]);
     later.player.entryMs = BOOK_MS;
-    std::printf("\n== days later, another playlist: the book alone\n");
+    std::printf("\n== three days later, another playlist: the book alone\n");
     if (!later.Load(dll)) return;
     later.Init();
     later.Pump();
@@ -106,7 +155,7 @@ void demo::LongFiles(const std::wstring& dll) {
     PrintStep("the listener starts the book from its beginning", later);
     Told(later);
     Status("the book plays from", later);
-    std::printf("  that is the kept place, 47:12, less 5 seconds\n");
+    std::printf("  that is the kept place, 47:12, less 20 seconds: the book was left three days ago\n");
     later.Exit();
   }
 }

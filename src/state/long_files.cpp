@@ -15,8 +15,6 @@ namespace {
 const int LEAST_KEPT_MS = 30000;
 // Left this close to its end, the file is as good as heard: it is forgotten.
 const int END_MARGIN_MS = 60000;
-// Coming back, the listener hears the last seconds again to find the thread.
-const int REWIND_MS = 5000;
 // A crash loses no more of a hearing than this: the place is written again
 // once the file has played this far from the place last written.
 const LONGLONG WRITE_EVERY_MS = 60000;
@@ -111,12 +109,16 @@ bool Follow(const wchar_t* path, int startMs, int timeMs) {
   return true;
 }
 
+// The length for the store, 0 when not known; in 64 bits, held to what an int holds.
+int LengthMs(void) {
+  const LONGLONG ms = LONGLONG(file.lengthSeconds) * 1000;
+  return ms <= 0 ? 0 : ms > MAXINT ? MAXINT : int(ms);
+}
+
 // Sent from inside the start's notice, where the player honours it.
 void JumpToKept(void) {
-  int kept = FindKeptPosition(file.path);
-  if (kept < 0) return;
-  int to = kept > REWIND_MS ? kept - REWIND_MS : 0;
-  if (AskHost(HC_JUMP_TO_TIME, WPARAM(to)) == 0) file.placeMs = to;
+  int to = FindKeptJump(file.path, LengthMs());
+  if (to >= 0 && AskHost(HC_JUMP_TO_TIME, WPARAM(to)) == 0) file.placeMs = to;
 }
 
 // The time the player tells now, while it still answers for the file.
@@ -135,7 +137,7 @@ bool IsLong(void) {
 // player's length in seconds may make more milliseconds than an int holds.
 bool AtTheEnd(int timeMs) { return timeMs > LONGLONG(file.lengthSeconds) * 1000 - END_MARGIN_MS; }
 
-void KeepPlace(int timeMs) { KeepPosition(file.path, timeMs); }
+void KeepPlace(int timeMs) { KeepPosition(file.path, timeMs, LengthMs()); }
 
 // What leaving at `timeMs` (-1: not known) makes of the file's entry: kept,
 // forgotten, or left as it was. Only the time tells a real end: an input that

@@ -216,10 +216,11 @@ TEST_F(BuiltDll, IsA32BitDll) {
 }
 
 TEST_F(BuiltDll, StaysWithinItsSize) {
-  // 52.5 KiB with every part in, the long files' follow and its timer included.
-  // Zero-filled buffers kept on disk (a section per variable puts them in
-  // initialised data) or the C runtime's start-up code would take it towards the bound.
-  EXPECT_LE(pe.Size(), 53u * 1024) << "gen_corvane.dll grew past 53 KiB";
+  // 56.5 KiB with every part in, the kept positions of long files with their
+  // dates, lengths and merge and the follow's timer included. Zero-filled buffers kept on disk (a
+  // section per variable puts them in initialised data), the C runtime's
+  // start-up code or its 64-bit division would take it towards the bound.
+  EXPECT_LE(pe.Size(), 60u * 1024) << "gen_corvane.dll grew past 60 KiB";
 }
 
 TEST_F(BuiltDll, ExportsExactlyThePlayersTwoEntriesUndecorated) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "kept_store.h"
 #include "session.h"
 #include "state/settings.h"
 
@@ -35,24 +36,11 @@ bool StoreExists(const sim::Host& host) { return GetFileAttributesW(StorePath(ho
 // The store's lines as path -> ms.
 std::map<std::wstring, int> Kept(const sim::Host& host) {
   std::map<std::wstring, int> kept;
-  std::string bytes = host.ReadFile(StorePath(host));
-  size_t at = bytes.find('\n');
-  while (at != std::string::npos && at + 1 < bytes.size()) {
-    size_t end = bytes.find('\n', at + 1);
-    std::string line = bytes.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t tab = line.find('\t');
-    if (tab != std::string::npos) {
-      std::string path = line.substr(tab + 1);
-      wchar_t wide[1024] = {};
-      MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide, 1024);
-      kept[wide] = atoi(line.substr(0, tab).c_str());
-    }
-    at = end;
-  }
+  for (const kept_store::Kept& line : kept_store::Lines(host.ReadFile(StorePath(host)))) kept[line.path] = line.ms;
   return kept;
 }
 
+// Fixtures in the first format, which is read as ever: no date (the least rewind), no length.
 void WriteStore(sim::Host& host, const std::string& lines) { host.WriteFile(StorePath(host), STORE_HEADER + lines); }
 
 std::wstring Entry(const sim::Host& host, int index) { return host.player.playlist[index]; }
