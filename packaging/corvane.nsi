@@ -61,6 +61,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 
 Var Refusal       ; why this run is refused, "" while it is not
 Var QuietAsked    ; 1 when /S is among the arguments, taken by NSIS or not
+Var EntryPlugins  ; the Plugins folder as the programs-list entry names it
+Var PluginsId     ; the identity of the Plugins folder (FolderId)
 
 ; $0 = 1 when the folder holds the player: its executable and a Plugins folder.
 !macro IsPlayerFolder folder
@@ -307,8 +309,11 @@ Function WaitForPlayerClosed
 FunctionEnd
 
 ; Decides whether $INSTDIR can take the plug-in, before anything is copied:
-; $Refusal says why not, and $EntryKey is the programs-list entry to write. The
-; folder is written in its long form, as the programs list shows it.
+; $Refusal says why not, $EntryKey is the programs-list entry to write and
+; $EntryPlugins the Plugins folder it names. The folder is written in its long
+; form, as the programs list shows it; an entry of the folder keeps the spelling
+; it was made with while that still reaches the folder, so that a spelling that
+; goes away later (a drive letter, a link) cannot take the entry with it.
 Function CheckFolder
   StrCpy $Refusal ""
   System::Call 'kernel32::GetLongPathNameW(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i.r2'
@@ -331,7 +336,18 @@ Function CheckFolder
     FileClose $1
   ${EndIf}
   StrCpy $R0 "$INSTDIR\Plugins"
+  Call FolderId
+  StrCpy $PluginsId $0
+  StrCpy $EntryPlugins $R0
   Call FindEntry
+  ${If} $EntryKey != ""
+  ${AndIf} $PluginsId != ""
+    ReadRegStr $R0 HKLM $EntryKey "InstallLocation"
+    Call FolderId
+    ${If} $0 == $PluginsId
+      StrCpy $EntryPlugins $R0
+    ${EndIf}
+  ${EndIf}
   ${If} $EntryKey == ""
     StrCpy $EntryKey $FreeKey
   ${EndIf}
@@ -438,13 +454,19 @@ Section "Corvane"
     !insertmacro Refuse "$INSTDIR\Plugins\${UNINSTALLER} could not be written, although $INSTDIR\Plugins\${PLUGIN_FILE} was: run the installer again."
   ${EndIf}
 
-  WriteRegStr HKLM $EntryKey "DisplayName" "${PRODUCT} ${VERSION} (Winamp plug-in, $INSTDIR)"
+  ${GetParent} $EntryPlugins $1
+  WriteRegStr HKLM $EntryKey "DisplayName" "${PRODUCT} ${VERSION} (Winamp plug-in, $1)"
   WriteRegStr HKLM $EntryKey "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM $EntryKey "DisplayIcon" '"$INSTDIR\Plugins\${UNINSTALLER}",0'
+  WriteRegStr HKLM $EntryKey "DisplayIcon" '"$EntryPlugins\${UNINSTALLER}",0'
   WriteRegStr HKLM $EntryKey "Publisher" "${PUBLISHER}"
-  WriteRegStr HKLM $EntryKey "InstallLocation" "$INSTDIR\Plugins"
-  WriteRegStr HKLM $EntryKey "UninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}"'
-  WriteRegStr HKLM $EntryKey "QuietUninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}" /S'
+  WriteRegStr HKLM $EntryKey "InstallLocation" "$EntryPlugins"
+  WriteRegStr HKLM $EntryKey "UninstallString" '"$EntryPlugins\${UNINSTALLER}"'
+  WriteRegStr HKLM $EntryKey "QuietUninstallString" '"$EntryPlugins\${UNINSTALLER}" /S'
+  ${If} $PluginsId != ""
+    WriteRegStr HKLM $EntryKey "${ENTRY_FOLDER_ID}" "$PluginsId"
+  ${Else}
+    DeleteRegValue HKLM $EntryKey "${ENTRY_FOLDER_ID}"
+  ${EndIf}
   WriteRegDWORD HKLM $EntryKey "NoModify" 1
   WriteRegDWORD HKLM $EntryKey "NoRepair" 1
   StrCpy $R1 "$INSTDIR\Plugins\${PLUGIN_FILE}"
