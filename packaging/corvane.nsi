@@ -3,7 +3,8 @@
 ; the list of installed programs. Built by the "dist" target of the build:
 ;   makensis -DVERSION=<version> -DDLL=<gen_corvane.dll> -DUNINSTALLER_EXE=<corvane-uninstall.exe>
 ;            -DLICENCE=<LICENCE> -DOUTFILE=<setup.exe> corvane.nsi
-; Silent use: setup.exe /S [/D=C:\path\to\Winamp] (/D last, without quotes).
+; Silent use: setup.exe /S [/D=C:\path\to\Winamp] (/D last, without quotes; a
+; tab separates arguments as a space does; /S and /D only in capitals).
 ; Exit codes: 0 installed, 1 cancelled by the user, 2 refused (no administrator
 ; rights, no player in the folder, a /D= it cannot take exactly, no free
 ; programs-list entry, or the player running). Everything is decided before the
@@ -40,6 +41,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 !define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder. ${PRODUCT} goes into its Plugins folder."
 ; The folder page's text above the folder field.
 !define FOLDER_PAGE_TEXT_CONTROL 1006
+; A slash in a folder, told apart where the command line says more about it.
+!define HOLDS_SLASH "holds a forward slash"
 ; How /D= is written, told with every refusal of one.
 !define FOLDER_ARGUMENT_RULE "Write /D= last, in capitals, without quotation marks (even around spaces), followed by the player's whole folder with backslashes, for example /D=C:\Program Files (x86)\Winamp. Nothing was changed."
 
@@ -102,11 +105,98 @@ Function IsLetter
   Pop $2
 FunctionEnd
 
+; $0 = why the folder $R0, as written, cannot be taken as a player's folder
+; (after "The folder ..."), "" when it can; $R0 without the one backslash at its
+; end that names the same folder.
+Function FolderSpellingProblem
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  StrCpy $0 ""
+  StrLen $4 $R0
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $R0 1 $3
+    ${If} $2 == '"'
+      StrCpy $0 "has quotation marks"
+    ${ElseIf} $2 == "/"
+      StrCpy $0 "${HOLDS_SLASH}"
+    ${ElseIf} $2 == "*"
+    ${OrIf} $2 == "?"
+    ${OrIf} $2 == "<"
+    ${OrIf} $2 == ">"
+    ${OrIf} $2 == "|"
+    ${OrIf} $2 == "$\t"
+      StrCpy $0 "holds a character no folder name can hold"
+    ${ElseIf} $2 == ":"
+    ${AndIf} $3 != 1
+      StrCpy $0 "holds a character no folder name can hold"
+    ${EndIf}
+    ${If} $0 != ""
+      Goto done
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $3 >= $4
+  ; A whole folder: a drive letter and its root, or a network share.
+  StrCpy $1 $R0 1
+  Call IsLetter
+  StrCpy $2 $R0 2 1
+  StrCpy $3 $R0 3
+  StrCpy $5 $R0 2
+  ${If} $0 == 1
+  ${AndIf} $2 == ":\"
+    StrCpy $0 ""
+  ${ElseIf} $5 == "\\"
+  ${AndIf} $3 != "\\\"
+  ${AndIf} $3 != "\\."
+    StrCpy $0 ""
+  ${Else}
+    StrCpy $0 "is not a whole folder (a drive letter and its root, or a network share)"
+    Goto done
+  ${EndIf}
+  ; One backslash at the end is the same folder; NSIS drops it too.
+  StrCpy $2 $R0 1 -1
+  StrCpy $3 $R0 "" 3
+  ${If} $2 == "\"
+  ${AndIf} $3 != ""
+    StrCpy $R0 $R0 -1
+  ${EndIf}
+  ; Windows would drop a space or a full stop at the end, and "." and ".." are
+  ; other folders' names: the folder would not be the one written.
+  StrCpy $2 $R0 1 -1
+  ${If} $2 == " "
+  ${OrIf} $2 == "."
+    StrCpy $0 "ends in a space or a full stop, which Windows drops"
+    Goto done
+  ${EndIf}
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $R0 4 $3
+    StrCpy $5 $R0 3 $3
+    ${If} $5 == "\.\"
+    ${OrIf} $2 == "\..\"
+      StrCpy $0 "goes through $\".$\" or $\"..$\""
+      Goto done
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $2 == ""
+  done:
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+
 ; Reads the command line as it was given, before NSIS takes a "/D=" out of it:
-; NSIS takes only " /D=" in capitals, puts everything after it, other switches
-; too, into $INSTDIR, and drops what it cannot use, so that the recorded folder
-; would be used instead without a word. Sets $QuietAsked when /S is among the
-; arguments, and $Refusal for any /D= that is not exactly the one folder NSIS took.
+; NSIS takes only " /D=" in capitals after a space, puts everything after it,
+; other switches too, into $INSTDIR, and drops what it cannot use, so that the
+; recorded folder would be used instead without a word; nor does it take a /S
+; before or after a tab. Sets $QuietAsked when /S is among the arguments, and
+; $Refusal for any /D= that is not exactly one folder; a /D= after a tab, which
+; NSIS passes over, is taken here.
 Function ReadCommandLine
   StrCpy $Refusal ""
   StrCpy $QuietAsked 0
@@ -133,6 +223,7 @@ Function ReadCommandLine
     ${Do}
       StrCpy $2 $1 1 $3
       ${If} $2 == " "
+      ${OrIf} $2 == "$\t"
       ${OrIf} $2 == ""
         ${Break}
       ${EndIf}
@@ -140,33 +231,52 @@ Function ReadCommandLine
     ${Loop}
   ${EndIf}
   StrCpy $1 $1 "" $3
+  ; $8: the arguments with every tab a space, to find the words in; the folder is
+  ; taken from $1, as written.
+  StrCpy $8 ""
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $1 1 $3
+    ${If} $2 == "$\t"
+      StrCpy $2 " "
+    ${EndIf}
+    StrCpy $8 "$8$2"
+    IntOp $3 $3 + 1
+  ${LoopUntil} $2 == ""
   ; " /S" as a word of its own anywhere: a refusal is silent then, even when the
   ; /S came after a /D= and NSIS never saw it.
-  StrCpy $1 "$1 "
+  StrCpy $8 " $8 "
   StrCpy $3 0
   StrCpy $4 -1
   ${Do}
-    StrCpy $2 $1 4 $3
+    StrCpy $2 $8 4 $3
     ${If} $2 S== " /S "
       StrCpy $QuietAsked 1
     ${EndIf}
-    StrCpy $2 $1 3 $3
+    StrCpy $2 $8 3 $3
     ${If} $4 == -1
     ${AndIf} $2 == "/D="
-      StrCpy $4 $3
+      ; Counted in $1, without the space put before it.
+      IntOp $4 $3 - 1
     ${EndIf}
     IntOp $3 $3 + 1
   ${LoopUntil} $2 == ""
-  StrCpy $1 $1 -1
   ${If} $Refusal != ""
   ${OrIf} $4 == -1
     Return
   ${EndIf}
 
-  ; $4: where the first /D= (in any case) begins. It must be NSIS's own form...
+  ; $4: where the first /D= (in any case) begins. It must be NSIS's own form,
+  ; or that form after a tab...
   IntOp $3 $4 - 1
   StrCpy $2 $1 1 $3
   StrCpy $3 $1 3 $4
+  StrCpy $9 0
+  ${If} $2 == "$\t"
+  ${AndIf} $4 != 0
+    StrCpy $9 1
+    StrCpy $2 " "
+  ${EndIf}
   ${If} $3 S!= "/D="
   ${OrIf} $2 != " "
   ${OrIf} $4 == 0
@@ -180,76 +290,23 @@ Function ReadCommandLine
     StrCpy $Refusal "/D= names no folder. ${FOLDER_ARGUMENT_RULE}"
     Return
   ${EndIf}
-  StrLen $6 $5
-  StrCpy $3 0
-  ${Do}
-    StrCpy $2 $5 1 $3
-    ${If} $2 == '"'
-      StrCpy $Refusal "The folder after /D= has quotation marks: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${ElseIf} $2 == "/"
-      StrCpy $Refusal "The folder after /D= holds a forward slash, or another argument follows it: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${ElseIf} $2 == "*"
-    ${OrIf} $2 == "?"
-    ${OrIf} $2 == "<"
-    ${OrIf} $2 == ">"
-    ${OrIf} $2 == "|"
-      StrCpy $Refusal "The folder after /D= holds a character no folder name can hold: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${ElseIf} $2 == ":"
-    ${AndIf} $3 != 1
-      StrCpy $Refusal "The folder after /D= holds a character no folder name can hold: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${EndIf}
-    IntOp $3 $3 + 1
-  ${LoopUntil} $3 >= $6
-  ; A whole folder: a drive letter and its root, or a network share.
-  StrCpy $1 $5 1
-  Call IsLetter
-  StrCpy $2 $5 2 1
-  StrCpy $3 $5 3
-  StrCpy $7 $5 2
-  ${If} $0 == 1
-  ${AndIf} $2 == ":\"
-    StrCpy $0 1
-  ${ElseIf} $7 == "\\"
-  ${AndIf} $3 != "\\\"
-  ${AndIf} $3 != "\\."
-    StrCpy $0 1
-  ${Else}
-    StrCpy $0 0
+  Push $R0
+  StrCpy $R0 $5
+  Call FolderSpellingProblem
+  StrCpy $5 $R0
+  Pop $R0
+  ${If} $0 == "${HOLDS_SLASH}"
+    StrCpy $0 "$0, or another argument follows it"
   ${EndIf}
-  ${If} $0 != 1
-    StrCpy $Refusal "The folder after /D= is not a whole folder (a drive letter and its root, or a network share): $5. ${FOLDER_ARGUMENT_RULE}"
+  ${If} $0 != ""
+    StrCpy $Refusal "The folder after /D= $0: $5. ${FOLDER_ARGUMENT_RULE}"
     Return
   ${EndIf}
-  ; One backslash at the end is the same folder; NSIS drops it too.
-  StrCpy $2 $5 1 -1
-  StrCpy $3 $5 "" 3
-  ${If} $2 == "\"
-  ${AndIf} $3 != ""
-    StrCpy $5 $5 -1
+  ; NSIS passed over a /D= after a tab, and took no folder.
+  ${If} $9 == 1
+  ${AndIf} $INSTDIR == ""
+    StrCpy $INSTDIR $5
   ${EndIf}
-  ; Windows would drop a space or a full stop at the end, and "." and ".." are
-  ; other folders' names: the folder would not be the one written.
-  StrCpy $2 $5 1 -1
-  ${If} $2 == " "
-  ${OrIf} $2 == "."
-    StrCpy $Refusal "The folder after /D= ends in a space or a full stop, which Windows drops: $5. ${FOLDER_ARGUMENT_RULE}"
-    Return
-  ${EndIf}
-  StrCpy $3 0
-  ${Do}
-    StrCpy $2 $5 4 $3
-    StrCpy $7 $5 3 $3
-    ${If} $7 == "\.\"
-    ${OrIf} $2 == "\..\"
-      StrCpy $Refusal "The folder after /D= goes through $\".$\" or $\"..$\": $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${EndIf}
-    IntOp $3 $3 + 1
-  ${LoopUntil} $2 == ""
   ; Whatever NSIS made of it, the folder used is the folder written, or none.
   ${If} $INSTDIR S!= $5
     StrCpy $Refusal "The folder after /D= cannot be used as written: $5. ${FOLDER_ARGUMENT_RULE}"

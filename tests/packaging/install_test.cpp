@@ -165,6 +165,14 @@ const CommandLineCase COMMAND_LINES[] = {
     {L" /S /D=%N /S", 2, Lands::Nowhere},
     {L" /S /D=%N ", 2, Lands::Nowhere},
     {L" /S /D=%N\\..\\Winamp2", 2, Lands::Nowhere},
+    // A tab separates arguments as a space does; /S counts only in capitals, as
+    // NSIS takes it.
+    {L" /S\t/D=%N", 0, Lands::Named},
+    {L"\t/S", 0, Lands::Recorded},
+    {L" /S\t", 0, Lands::Recorded},
+    {L" /S\t/d=%N", 2, Lands::Nowhere},
+    {L" /S\t/D=\"%N\"", 2, Lands::Nowhere},
+    {L" /S /D=%N\t", 2, Lands::Nowhere},
 };
 
 std::wstring Expand(const wchar_t* arguments, const std::wstring& named) {
@@ -209,7 +217,9 @@ TEST(Installer, TheCommandLineIsTakenExactlyOrRefused) {
     // The table of what happened, for the record.
     const bool intoNamed = after.count(L"\\Winamp2\\Plugins\\gen_corvane.dll") != 0;
     const bool intoRecorded = after.count(L"\\Recorded\\Plugins\\gen_corvane.dll") != 0;
-    std::printf("  `%s`%*s -> %2d, %s\n", sim::Narrow(c.arguments).c_str(), int(28 - wcslen(c.arguments)), "", code,
+    std::string shown = sim::Narrow(c.arguments);
+    for (size_t at; (at = shown.find('\t')) != std::string::npos;) shown.replace(at, 1, "<tab>");
+    std::printf("  `%s`%*s -> %2d, %s\n", shown.c_str(), int(28 - shown.size()), "", code,
                 intoNamed ? "installed into the named folder"
                 : intoRecorded ? "installed into the recorded folder"
                 : before == after ? "nothing changed" : "files changed, none installed");
