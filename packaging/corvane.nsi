@@ -37,10 +37,13 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 
 !include "MUI2.nsh"
 !include "WinMessages.nsh"
+!include "nsDialogs.nsh"
 
-!define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder. ${PRODUCT} goes into its Plugins folder."
-; The folder page's text above the folder field.
+!define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder, written whole with backslashes. ${PRODUCT} goes into its Plugins folder."
+; The folder page's controls, with the numbers of NSIS's own folder page: the
+; text above the folder field, and the field.
 !define FOLDER_PAGE_TEXT_CONTROL 1006
+!define FOLDER_PAGE_FIELD_CONTROL 1019
 ; A slash in a folder, told apart where the command line says more about it.
 !define HOLDS_SLASH "holds a forward slash"
 ; How /D= is written, told with every refusal of one.
@@ -50,12 +53,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 !define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}, a general-purpose plug-in for Winamp that restores playback where it was when the player last closed.$\r$\n$\r$\nPlease close Winamp before you go on."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
-!define MUI_PAGE_HEADER_TEXT "Choose Winamp's folder"
-!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder of the Winamp installation that is to get ${PRODUCT}: the folder of winamp.exe, not its Plugins folder."
-!define MUI_DIRECTORYPAGE_TEXT_TOP "${FOLDER_PAGE_TEXT}"
-!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Winamp folder"
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
-!insertmacro MUI_PAGE_DIRECTORY
+; The folder page is a page of its own rather than NSIS's, which greys Install
+; for a folder it cannot take (a relative one, forward slashes, an empty field)
+; without a word, before any function of the script is asked.
+Page custom FolderPageShow FolderPageLeave
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} is installed in $INSTDIR\Plugins. Start Winamp: its options are a page of the player's Preferences (Options, Preferences), $\"Autoplay Options$\" under $\"General Preferences$\"."
 !insertmacro MUI_PAGE_FINISH
@@ -66,6 +67,9 @@ Var Refusal       ; why this run is refused, "" while it is not
 Var QuietAsked    ; 1 when /S is among the arguments, taken by NSIS or not
 Var EntryPlugins  ; the Plugins folder as the programs-list entry names it
 Var PluginsId     ; the identity of the Plugins folder (FolderId)
+Var FolderText    ; the folder page's text, its field and its Browse button
+Var FolderField
+Var FolderBrowse
 
 ; $0 = 1 when the folder holds the player: its executable and a Plugins folder.
 !macro IsPlayerFolder folder
@@ -441,28 +445,91 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; The folder page accepts only a folder that holds the player, and says why
-; when it does not.
-Function .onVerifyInstDir
-  !insertmacro IsPlayerFolder $INSTDIR
-  ${IfNot} ${Silent}
-    FindWindow $1 "#32770" "" $HWNDPARENT
-    GetDlgItem $1 $1 ${FOLDER_PAGE_TEXT_CONTROL}
-    ${If} $0 == 1
-      SendMessage $1 ${WM_SETTEXT} 0 "STR:${FOLDER_PAGE_TEXT}"
-    ${Else}
-      SendMessage $1 ${WM_SETTEXT} 0 "STR:This folder does not hold Winamp: it needs winamp.exe and a Plugins folder. ${FOLDER_PAGE_TEXT}"
-    ${EndIf}
+; $0 = why the folder page cannot take the folder $R0 as written, "" when it
+; can; $R0 as FolderSpellingProblem leaves it.
+Function FolderPageProblem
+  ${If} $R0 == ""
+    StrCpy $0 "The field names no folder: write the folder of your Winamp installation, or choose it with Browse."
+    Return
   ${EndIf}
-  ${If} $0 != 1
+  Call FolderSpellingProblem
+  ${If} $0 != ""
+    StrCpy $0 "The folder written $0."
+    Return
+  ${EndIf}
+  !insertmacro IsPlayerFolder $R0
+  ${If} $0 == 1
+    StrCpy $0 ""
+  ${Else}
+    StrCpy $0 "This folder does not hold Winamp: it needs winamp.exe and a Plugins folder."
+  ${EndIf}
+FunctionEnd
+
+; The folder page takes only a folder that holds the player: Install is greyed
+; for any other, and the page says why, at every change of the field.
+Function FolderChanged
+  Pop $0  ; the field
+  Push $R0
+  ${NSD_GetText} $FolderField $R0
+  StrCpy $INSTDIR $R0
+  Call FolderPageProblem
+  ${If} $0 == ""
+    ${NSD_SetText} $FolderText "${FOLDER_PAGE_TEXT}"
+    StrCpy $1 1
+  ${Else}
+    ${NSD_SetText} $FolderText "$0 ${FOLDER_PAGE_TEXT}"
+    StrCpy $1 0
+  ${EndIf}
+  GetDlgItem $2 $HWNDPARENT 1
+  EnableWindow $2 $1
+  Pop $R0
+FunctionEnd
+
+Function FolderBrowse
+  Pop $0  ; the button
+  ${NSD_GetText} $FolderField $1
+  nsDialogs::SelectFolderDialog "Choose the folder of winamp.exe." $1
+  Pop $1
+  ${If} $1 != "error"
+    ${NSD_SetText} $FolderField $1
+  ${EndIf}
+FunctionEnd
+
+Function FolderPageShow
+  !insertmacro MUI_HEADER_TEXT "Choose Winamp's folder" "Choose the folder of the Winamp installation that is to get ${PRODUCT}: the folder of winamp.exe, not its Plugins folder."
+  nsDialogs::Create 1018
+  Pop $0
+  ${If} $0 == "error"
     Abort
   ${EndIf}
+  ${NSD_CreateLabel} 0 0 100% 56u "${FOLDER_PAGE_TEXT}"
+  Pop $FolderText
+  ${NSD_CreateGroupBox} 0 70u 100% 34u "Winamp folder"
+  Pop $1
+  ${NSD_CreateDirRequest} 10u 85u 210u 12u "$INSTDIR"
+  Pop $FolderField
+  ${NSD_CreateBrowseButton} 228u 83u 60u 15u "B&rowse..."
+  Pop $FolderBrowse
+  System::Call 'user32::SetWindowLongW(p $FolderText, i -12, i ${FOLDER_PAGE_TEXT_CONTROL}) i'
+  System::Call 'user32::SetWindowLongW(p $FolderField, i -12, i ${FOLDER_PAGE_FIELD_CONTROL}) i'
+  ${NSD_OnChange} $FolderField FolderChanged
+  ${NSD_OnClick} $FolderBrowse FolderBrowse
+  Push $FolderField
+  Call FolderChanged
+  ${NSD_SetFocus} $FolderField
+  nsDialogs::Show
 FunctionEnd
 
 ; A player started since the first page is caught here, where the user can still
 ; close it, or stay on the folder page and go back or choose another folder; so
 ; is a folder that cannot take the plug-in.
 Function FolderPageLeave
+  ${NSD_GetText} $FolderField $R0
+  Call FolderPageProblem
+  ${If} $0 != ""
+    Abort
+  ${EndIf}
+  StrCpy $INSTDIR $R0
   Call WaitForPlayerClosed
   ${If} $0 != 1
     Abort

@@ -182,6 +182,59 @@ TEST(Pages, TheFolderPageSaysWhyAndAPlayerStartedThereIsCaughtThere) {
   EXPECT_TRUE(CorvaneEntries().empty());
 }
 
+// Install is greyed on the folder page for every folder it cannot take, and the
+// page says why each time, also right after a folder it could take.
+TEST(Pages, EveryGreyedInstallSaysWhyOnThePage) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_TRUE(RecordPlayerFolder(player));
+  std::wstring forward = player;
+  for (wchar_t& c : forward) {
+    if (c == L'\\') c = L'/';
+  }
+  struct FolderCase {
+    std::wstring folder;
+    const wchar_t* says;
+  };
+  const FolderCase CASES[] = {
+      {L"c:/program files/winamp", L"forward slash"},
+      {forward, L"forward slash"},
+      {L"Winamp", L"not a whole folder"},
+      {L"\\Winamp", L"not a whole folder"},
+      {L"", L"names no folder"},
+      {L"\"" + player + L"\"", L"quotation marks"},
+      {player + L"|", L"no folder name can hold"},
+      {player + L"\\..\\Winamp", L"goes through"},
+      {scratch.root() + L"\\nothing here", L"does not hold Winamp"},
+      {player + L"\\winamp.exe", L"does not hold Winamp"},
+      {L"C:\\", L"does not hold Winamp"},
+  };
+  Wizard setup;
+  ASSERT_TRUE(setup.Start(SetupPath()));
+  ASSERT_TRUE(setup.Next()) << "the licence";
+  ASSERT_TRUE(setup.Next()) << "the folder page";
+  ASSERT_TRUE(WaitFor([&] { return setup.Enabled(IDOK); })) << "the recorded player's folder";
+  const std::wstring taken = TextOf(setup.Control(FOLDER_TEXT));
+  for (const FolderCase& c : CASES) {
+    SCOPED_TRACE(sim::Narrow(c.folder));
+    SendMessageW(setup.Control(FOLDER_FIELD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.folder.c_str()));
+    EXPECT_TRUE(WaitFor([&] { return !setup.Enabled(IDOK); })) << "Install greyed";
+    EXPECT_TRUE(WaitFor([&] { return Holds(TextOf(setup.Control(FOLDER_TEXT)), c.says); }))
+        << sim::Narrow(TextOf(setup.Control(FOLDER_TEXT)));
+    // The player's folder again: Install back, and the reason gone.
+    SendMessageW(setup.Control(FOLDER_FIELD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(player.c_str()));
+    EXPECT_TRUE(WaitFor([&] { return setup.Enabled(IDOK); }));
+    EXPECT_EQ(taken, TextOf(setup.Control(FOLDER_TEXT)));
+  }
+  setup.Click(IDCANCEL);
+  HWND box = setup.WaitForBox();
+  ASSERT_NE(nullptr, box) << "the question whether to quit";
+  ASSERT_TRUE(setup.Answer(box, IDYES));
+  EXPECT_EQ(1, setup.WaitForExit()) << "cancelled";
+  EXPECT_TRUE(CorvaneEntries().empty());
+}
+
 TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
   RegistryGuard registry;
   Scratch scratch;
