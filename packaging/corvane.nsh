@@ -1,6 +1,7 @@
 ; What the installer and the uninstaller agree on: the names of the files, the
 ; registry places, how each finds the programs-list entry of its folder, how a
-; folder is told from another, and the rights both need.
+; folder is told from another, and how each tells whether it has the rights it
+; needs.
 
 !define PRODUCT "Corvane"
 !define PUBLISHER "The Corvane project"
@@ -24,8 +25,6 @@
 ; Exit codes beyond NSIS's own 0 (done) and 1 (cancelled).
 !define EXIT_REFUSED 2
 !define EXIT_NOTHING_INSTALLED 3
-
-!define NEEDS_ADMIN "${PRODUCT} needs administrator rights, and this run has none. It writes its entry into the list of installed programs of the whole computer (HKEY_LOCAL_MACHINE), for any folder, a portable player's in your own folders too. Run it as administrator. Nothing was changed."
 
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"

@@ -39,6 +39,8 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 !include "WinMessages.nsh"
 !include "nsDialogs.nsh"
 
+!define NEEDS_ADMIN "${PRODUCT} needs administrator rights, and this run has none. It writes its entry into the list of installed programs of the whole computer (HKEY_LOCAL_MACHINE), for any folder, a portable player's in your own folders too. Run it as administrator. Without the rights, copy ${PLUGIN_FILE} by hand from the zip, corvane-${VERSION}.zip, into the player's Plugins folder: that needs no rights where you may write into that folder, and writes no entry. Nothing was changed."
+
 !define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder, written whole with backslashes. ${PRODUCT} goes into its Plugins folder."
 ; The folder page's controls, with the numbers of NSIS's own folder page: the
 ; text above the folder field, and the field.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "release_fixture.h"
 
 namespace {
@@ -253,6 +254,11 @@ TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
                             L"- the logon entry corvane_winamp, which starts this folder's player when you log on\r\n"
                             L"- this uninstaller\r\n\r\nNothing else: the other plug-ins in that folder stay";
   EXPECT_TRUE(Holds(page, list.c_str())) << sim::Narrow(page);
+  // What stays that names the user's files: the kept positions of long files.
+  EXPECT_TRUE(Holds(page, L"corvane_positions.txt")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"beside the player's winamp.ini")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"full paths")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"you may delete it")) << sim::Narrow(page);
 
   uninstall.Click(IDCANCEL);
   HWND box = uninstall.WaitForBox();
@@ -297,14 +303,20 @@ TEST(Pages, ARefusalSaysWhy) {
   struct RefusalCase {
     std::wstring commandLine;
     bool withoutAdminRights;
-    std::wstring says;
+    std::vector<std::wstring> says;
     int code;
+    std::wstring saysNot;
   };
   const RefusalCase CASES[] = {
-      {L"\"" + SetupPath() + L"\" /D=\"" + player + L"\"", false, L"has quotation marks", 2},
-      {L"\"" + SetupPath() + L"\" /D=Winamp", false, L"is not a whole folder", 2},
-      {L"\"" + SetupPath() + L"\" /D=" + player, true, L"needs administrator rights", 2},
-      {L"\"" + leftOver + L"\"", false, L"Corvane is not installed in " + empty + L"\\Plugins", 3},
+      {L"\"" + SetupPath() + L"\" /D=\"" + player + L"\"", false, {L"has quotation marks"}, 2},
+      {L"\"" + SetupPath() + L"\" /D=Winamp", false, {L"is not a whole folder"}, 2},
+      // The way without the rights: the zip, by hand.
+      {L"\"" + SetupPath() + L"\" /D=" + player, true,
+       {L"needs administrator rights", L"corvane-" PLUGIN_VERSION_W L".zip", L"by hand"}, 2},
+      {L"\"" + leftOver + L"\"", false, {L"Corvane is not installed in " + empty + L"\\Plugins"}, 3},
+      // The uninstaller's own reason, not the installer's.
+      {L"\"" + leftOver + L"\"", true, {L"The uninstaller needs administrator rights", L"removes"}, 2,
+       L"It writes its entry"},
   };
   const Tree before = Snapshot(scratch.root());
   for (const RefusalCase& c : CASES) {
@@ -312,7 +324,8 @@ TEST(Pages, ARefusalSaysWhy) {
     Wizard run;
     ASSERT_TRUE(run.StartToBox(c.commandLine, c.withoutAdminRights));
     const std::wstring text = AllTextOf(run.frame());
-    EXPECT_TRUE(Holds(text, c.says.c_str())) << sim::Narrow(text);
+    for (const std::wstring& says : c.says) EXPECT_TRUE(Holds(text, says.c_str())) << sim::Narrow(text);
+    if (!c.saysNot.empty()) EXPECT_FALSE(Holds(text, c.saysNot.c_str())) << sim::Narrow(text);
     EXPECT_TRUE(Holds(text, L"Nothing was")) << sim::Narrow(text);
     ASSERT_TRUE(run.Answer(run.frame(), IDOK));
     EXPECT_EQ(c.code, run.WaitForExit());
