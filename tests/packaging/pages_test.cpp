@@ -63,8 +63,9 @@ class Wizard {
   }
 
   // Starts the program with its pages.
-  bool Start(const std::wstring& program) {
-    return Run(L"\"" + program + L"\"") && WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
+  bool Start(const std::wstring& program, const std::wstring& arguments = L"") {
+    return Run(L"\"" + program + L"\"" + arguments) &&
+           WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
   }
   // Starts a command line that shows a message box first; frame() is the box.
   bool StartToBox(const std::wstring& commandLine, bool withoutAdminRights) {
@@ -333,6 +334,30 @@ TEST(Pages, ARefusalSaysWhy) {
   const Tree after = Snapshot(scratch.root());
   EXPECT_TRUE(before == after) << Differences(before, after);
   EXPECT_TRUE(CorvaneEntries().empty());
+}
+
+// /S counts only in capitals, as NSIS takes it: with /s both programs show their
+// pages, and cancelling there changes nothing.
+TEST(Pages, ALowerCaseSIsNoSwitch) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_NO_FATAL_FAILURE(Install(player));
+  const Tree installed = Snapshot(scratch.root());
+  const std::wstring programs[] = {SetupPath(), player + L"\\Plugins\\" + UNINSTALLER};
+  for (const std::wstring& program : programs) {
+    SCOPED_TRACE(sim::Narrow(program));
+    Wizard run;
+    ASSERT_TRUE(run.Start(program, L" /s")) << "no pages";
+    run.Click(IDCANCEL);
+    HWND box = run.WaitForBox();
+    ASSERT_NE(nullptr, box) << "the question whether to quit";
+    ASSERT_TRUE(run.Answer(box, IDYES));
+    EXPECT_EQ(1, run.WaitForExit()) << "cancelled";
+  }
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(installed == after) << Differences(installed, after);
+  EXPECT_FALSE(EntryFor(player + L"\\Plugins").empty());
 }
 
 // The uninstaller's own file goes once the uninstaller has ended, however long
