@@ -49,7 +49,7 @@ Var HasLogon      ; 1 when the logon entry starts this folder's player
 !define MUI_ABORTWARNING
 !define MUI_ABORTWARNING_TEXT "Are you sure you want to quit without removing ${PRODUCT}?"
 !define MUI_WELCOMEPAGE_TITLE "Removing ${PRODUCT} ${VERSION}"
-!define MUI_WELCOMEPAGE_TEXT "This removes ${PRODUCT} from $EXEDIR:$\r$\n$Removes$\r$\nNothing else: the other plug-ins in that folder stay, and so do the player's settings, ${PRODUCT}'s saved settings among them.$\r$\n$\r$\nPlease close Winamp before you go on."
+!define MUI_WELCOMEPAGE_TEXT "This removes ${PRODUCT} from $EXEDIR:$\r$\n$Removes$\r$\nNothing else: the other plug-ins in that folder stay, and so do the player's settings, ${PRODUCT}'s saved settings among them, and its kept positions of long files, corvane_positions.txt beside the player's winamp.ini in its settings folder. That file lists the files you played by their full paths: you may delete it.$\r$\n$\r$\nPlease close Winamp before you go on."
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE WelcomePageLeave
 !insertmacro MUI_PAGE_WELCOME
 !define MUI_PAGE_HEADER_TEXT "Removing ${PRODUCT}"
@@ -62,6 +62,7 @@ Var HasLogon      ; 1 when the logon entry starts this folder's player
 
 !insertmacro MUI_LANGUAGE "English"
 
+!define NEEDS_ADMIN "The uninstaller needs administrator rights, and this run has none. It removes this folder's entry from the list of installed programs of the whole computer (HKEY_LOCAL_MACHINE), which only an administrator may change. Run it as administrator. Nothing was removed."
 !define STILL_LOADED "Winamp is running, or another program has $EXEDIR\${PLUGIN_FILE} loaded.$\r$\n$\r$\nPlease close it, then choose Retry."
 
 ; Waits for the uninstaller's process, whose handle it inherited, to end, however

@@ -1,6 +1,7 @@
 ; What the installer and the uninstaller agree on: the names of the files, the
 ; registry places, how each finds the programs-list entry of its folder, how a
-; folder is told from another, and the rights both need.
+; folder is told from another, and how each tells whether it has the rights it
+; needs.
 
 !define PRODUCT "Corvane"
 !define PUBLISHER "The Corvane project"
@@ -11,6 +12,10 @@
 ; "Corvane 3", ... The first is the key of the releases that kept one entry.
 !define ENTRY_PREFIX "Corvane"
 !define ENTRY_LIMIT 100
+; The identity of the entry's Plugins folder (FolderId), written with the entry:
+; the entry is still found by it when the name it was written with no longer
+; reaches the folder (a drive letter, a link or a network share gone since).
+!define ENTRY_FOLDER_ID "FolderIdentity"
 ; The player's main window class: present while the player runs under its own
 ; class. A player started with another class is seen only by its loaded DLL.
 !define PLAYER_WINDOW_CLASS "Winamp v1.x"
@@ -21,8 +26,6 @@
 !define EXIT_REFUSED 2
 !define EXIT_NOTHING_INSTALLED 3
 
-!define NEEDS_ADMIN "${PRODUCT} needs administrator rights, and this run has none. It writes its entry into the list of installed programs of the whole computer (HKEY_LOCAL_MACHINE), for any folder, a portable player's in your own folders too. Run it as administrator. Nothing was changed."
-
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
 
@@ -32,7 +35,8 @@ Var FreeKey    ; the first free entry name, when the folder has none
 ; FolderId: $0 = the identity of the folder (or file) $R0, its volume's serial
 ; number and its file index, the same for every spelling that reaches it (a
 ; link, a junction, another drive letter onto it, a short name); "" when it
-; cannot be opened.
+; cannot be opened, or when its file system gives no index (0), which would make
+; every folder there one.
 Function FolderId
   Push $1
   Push $2
@@ -51,7 +55,10 @@ Function FolderId
     System::Call 'kernel32::GetFileInformationByHandle(p r1, p r2) i.r3'
     ${If} $3 != 0
       System::Call '*$2(i, i, i, i, i, i, i, i .r3, i, i, i, i .r4, i .r5)'
-      StrCpy $0 "$3:$4:$5"
+      ${If} $4 != 0
+      ${OrIf} $5 != 0
+        StrCpy $0 "$3:$4:$5"
+      ${EndIf}
     ${EndIf}
     System::Free $2
     System::Call 'kernel32::CloseHandle(p r1)'
@@ -89,15 +96,20 @@ Function SameFolder
   Pop $R2
 FunctionEnd
 
-; FindEntry: the entry whose InstallLocation is the Plugins folder $R0, in
-; $EntryKey (empty when there is none), and the first unused name in $FreeKey.
+; FindEntry: the entry of the Plugins folder $R0, in $EntryKey (empty when there
+; is none): the one whose InstallLocation is that folder under any spelling, or,
+; where that spelling no longer reaches a folder, whose recorded identity is the
+; folder's. The first unused name in $FreeKey.
 Function FindEntry
   Push $0
   Push $R1
   Push $R2
   Push $R3
+  Push $R4
   StrCpy $EntryKey ""
   StrCpy $FreeKey ""
+  Call FolderId
+  StrCpy $R4 $0
   StrCpy $R3 1
   ${Do}
     ${If} $R3 == 1
@@ -114,6 +126,19 @@ Function FindEntry
     ${Else}
       ReadRegStr $R1 HKLM $R2 "InstallLocation"
       Call SameFolder
+      ${If} $0 != 1
+      ${AndIf} $R4 != ""
+        Push $R0
+        StrCpy $R0 $R1
+        Call FolderId
+        Pop $R0
+        ${If} $0 == ""
+          ReadRegStr $R1 HKLM $R2 "${ENTRY_FOLDER_ID}"
+          ${If} $R1 == $R4
+            StrCpy $0 1
+          ${EndIf}
+        ${EndIf}
+      ${EndIf}
       ${If} $0 == 1
         StrCpy $EntryKey $R2
         ${Break}
@@ -121,6 +146,7 @@ Function FindEntry
     ${EndIf}
     IntOp $R3 $R3 + 1
   ${LoopUntil} $R3 > ${ENTRY_LIMIT}
+  Pop $R4
   Pop $R3
   Pop $R2
   Pop $R1

@@ -3,7 +3,8 @@
 ; the list of installed programs. Built by the "dist" target of the build:
 ;   makensis -DVERSION=<version> -DDLL=<gen_corvane.dll> -DUNINSTALLER_EXE=<corvane-uninstall.exe>
 ;            -DLICENCE=<LICENCE> -DOUTFILE=<setup.exe> corvane.nsi
-; Silent use: setup.exe /S [/D=C:\path\to\Winamp] (/D last, without quotes).
+; Silent use: setup.exe /S [/D=C:\path\to\Winamp] (/D last, without quotes; a
+; tab separates arguments as a space does; /S and /D only in capitals).
 ; Exit codes: 0 installed, 1 cancelled by the user, 2 refused (no administrator
 ; rights, no player in the folder, a /D= it cannot take exactly, no free
 ; programs-list entry, or the player running). Everything is decided before the
@@ -36,10 +37,17 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 
 !include "MUI2.nsh"
 !include "WinMessages.nsh"
+!include "nsDialogs.nsh"
 
-!define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder. ${PRODUCT} goes into its Plugins folder."
-; The folder page's text above the folder field.
+!define NEEDS_ADMIN "${PRODUCT} needs administrator rights, and this run has none. It writes its entry into the list of installed programs of the whole computer (HKEY_LOCAL_MACHINE), for any folder, a portable player's in your own folders too. Run it as administrator. Without the rights, copy ${PLUGIN_FILE} by hand from the zip, corvane-${VERSION}.zip, into the player's Plugins folder: that needs no rights where you may write into that folder, and writes no entry. Nothing was changed."
+
+!define FOLDER_PAGE_TEXT "Choose the folder of your Winamp installation: the one that holds winamp.exe and the Plugins folder, written whole with backslashes. ${PRODUCT} goes into its Plugins folder."
+; The folder page's controls, with the numbers of NSIS's own folder page: the
+; text above the folder field, and the field.
 !define FOLDER_PAGE_TEXT_CONTROL 1006
+!define FOLDER_PAGE_FIELD_CONTROL 1019
+; A slash in a folder, told apart where the command line says more about it.
+!define HOLDS_SLASH "holds a forward slash"
 ; How /D= is written, told with every refusal of one.
 !define FOLDER_ARGUMENT_RULE "Write /D= last, in capitals, without quotation marks (even around spaces), followed by the player's whole folder with backslashes, for example /D=C:\Program Files (x86)\Winamp. Nothing was changed."
 
@@ -47,12 +55,10 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 !define MUI_WELCOMEPAGE_TEXT "This installs ${PRODUCT} ${VERSION}, a general-purpose plug-in for Winamp that restores playback where it was when the player last closed.$\r$\n$\r$\nPlease close Winamp before you go on."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENCE}"
-!define MUI_PAGE_HEADER_TEXT "Choose Winamp's folder"
-!define MUI_PAGE_HEADER_SUBTEXT "Choose the folder of the Winamp installation that is to get ${PRODUCT}: the folder of winamp.exe, not its Plugins folder."
-!define MUI_DIRECTORYPAGE_TEXT_TOP "${FOLDER_PAGE_TEXT}"
-!define MUI_DIRECTORYPAGE_TEXT_DESTINATION "Winamp folder"
-!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
-!insertmacro MUI_PAGE_DIRECTORY
+; The folder page is a page of its own rather than NSIS's, which greys Install
+; for a folder it cannot take (a relative one, forward slashes, an empty field)
+; without a word, before any function of the script is asked.
+Page custom FolderPageShow FolderPageLeave
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} is installed in $INSTDIR\Plugins. Start Winamp: its options are a page of the player's Preferences (Options, Preferences), $\"Autoplay Options$\" under $\"General Preferences$\"."
 !insertmacro MUI_PAGE_FINISH
@@ -61,6 +67,11 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${PUBLISHER}; MIT licence"
 
 Var Refusal       ; why this run is refused, "" while it is not
 Var QuietAsked    ; 1 when /S is among the arguments, taken by NSIS or not
+Var EntryPlugins  ; the Plugins folder as the programs-list entry names it
+Var PluginsId     ; the identity of the Plugins folder (FolderId)
+Var FolderText    ; the folder page's text, its field and its Browse button
+Var FolderField
+Var FolderBrowse
 
 ; $0 = 1 when the folder holds the player: its executable and a Plugins folder.
 !macro IsPlayerFolder folder
@@ -100,11 +111,98 @@ Function IsLetter
   Pop $2
 FunctionEnd
 
+; $0 = why the folder $R0, as written, cannot be taken as a player's folder
+; (after "The folder ..."), "" when it can; $R0 without the one backslash at its
+; end that names the same folder.
+Function FolderSpellingProblem
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  StrCpy $0 ""
+  StrLen $4 $R0
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $R0 1 $3
+    ${If} $2 == '"'
+      StrCpy $0 "has quotation marks"
+    ${ElseIf} $2 == "/"
+      StrCpy $0 "${HOLDS_SLASH}"
+    ${ElseIf} $2 == "*"
+    ${OrIf} $2 == "?"
+    ${OrIf} $2 == "<"
+    ${OrIf} $2 == ">"
+    ${OrIf} $2 == "|"
+    ${OrIf} $2 == "$\t"
+      StrCpy $0 "holds a character no folder name can hold"
+    ${ElseIf} $2 == ":"
+    ${AndIf} $3 != 1
+      StrCpy $0 "holds a character no folder name can hold"
+    ${EndIf}
+    ${If} $0 != ""
+      Goto done
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $3 >= $4
+  ; A whole folder: a drive letter and its root, or a network share.
+  StrCpy $1 $R0 1
+  Call IsLetter
+  StrCpy $2 $R0 2 1
+  StrCpy $3 $R0 3
+  StrCpy $5 $R0 2
+  ${If} $0 == 1
+  ${AndIf} $2 == ":\"
+    StrCpy $0 ""
+  ${ElseIf} $5 == "\\"
+  ${AndIf} $3 != "\\\"
+  ${AndIf} $3 != "\\."
+    StrCpy $0 ""
+  ${Else}
+    StrCpy $0 "is not a whole folder (a drive letter and its root, or a network share)"
+    Goto done
+  ${EndIf}
+  ; One backslash at the end is the same folder; NSIS drops it too.
+  StrCpy $2 $R0 1 -1
+  StrCpy $3 $R0 "" 3
+  ${If} $2 == "\"
+  ${AndIf} $3 != ""
+    StrCpy $R0 $R0 -1
+  ${EndIf}
+  ; Windows would drop a space or a full stop at the end, and "." and ".." are
+  ; other folders' names: the folder would not be the one written.
+  StrCpy $2 $R0 1 -1
+  ${If} $2 == " "
+  ${OrIf} $2 == "."
+    StrCpy $0 "ends in a space or a full stop, which Windows drops"
+    Goto done
+  ${EndIf}
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $R0 4 $3
+    StrCpy $5 $R0 3 $3
+    ${If} $5 == "\.\"
+    ${OrIf} $2 == "\..\"
+      StrCpy $0 "goes through $\".$\" or $\"..$\""
+      Goto done
+    ${EndIf}
+    IntOp $3 $3 + 1
+  ${LoopUntil} $2 == ""
+  done:
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+FunctionEnd
+
 ; Reads the command line as it was given, before NSIS takes a "/D=" out of it:
-; NSIS takes only " /D=" in capitals, puts everything after it, other switches
-; too, into $INSTDIR, and drops what it cannot use, so that the recorded folder
-; would be used instead without a word. Sets $QuietAsked when /S is among the
-; arguments, and $Refusal for any /D= that is not exactly the one folder NSIS took.
+; NSIS takes only " /D=" in capitals after a space, puts everything after it,
+; other switches too, into $INSTDIR, and drops what it cannot use, so that the
+; recorded folder would be used instead without a word; nor does it take a /S
+; before or after a tab. Sets $QuietAsked when /S is among the arguments, and
+; $Refusal for any /D= that is not exactly one folder; a /D= after a tab, which
+; NSIS passes over, is taken here.
 Function ReadCommandLine
   StrCpy $Refusal ""
   StrCpy $QuietAsked 0
@@ -131,6 +229,7 @@ Function ReadCommandLine
     ${Do}
       StrCpy $2 $1 1 $3
       ${If} $2 == " "
+      ${OrIf} $2 == "$\t"
       ${OrIf} $2 == ""
         ${Break}
       ${EndIf}
@@ -138,33 +237,52 @@ Function ReadCommandLine
     ${Loop}
   ${EndIf}
   StrCpy $1 $1 "" $3
+  ; $8: the arguments with every tab a space, to find the words in; the folder is
+  ; taken from $1, as written.
+  StrCpy $8 ""
+  StrCpy $3 0
+  ${Do}
+    StrCpy $2 $1 1 $3
+    ${If} $2 == "$\t"
+      StrCpy $2 " "
+    ${EndIf}
+    StrCpy $8 "$8$2"
+    IntOp $3 $3 + 1
+  ${LoopUntil} $2 == ""
   ; " /S" as a word of its own anywhere: a refusal is silent then, even when the
   ; /S came after a /D= and NSIS never saw it.
-  StrCpy $1 "$1 "
+  StrCpy $8 " $8 "
   StrCpy $3 0
   StrCpy $4 -1
   ${Do}
-    StrCpy $2 $1 4 $3
+    StrCpy $2 $8 4 $3
     ${If} $2 S== " /S "
       StrCpy $QuietAsked 1
     ${EndIf}
-    StrCpy $2 $1 3 $3
+    StrCpy $2 $8 3 $3
     ${If} $4 == -1
     ${AndIf} $2 == "/D="
-      StrCpy $4 $3
+      ; Counted in $1, without the space put before it.
+      IntOp $4 $3 - 1
     ${EndIf}
     IntOp $3 $3 + 1
   ${LoopUntil} $2 == ""
-  StrCpy $1 $1 -1
   ${If} $Refusal != ""
   ${OrIf} $4 == -1
     Return
   ${EndIf}
 
-  ; $4: where the first /D= (in any case) begins. It must be NSIS's own form...
+  ; $4: where the first /D= (in any case) begins. It must be NSIS's own form,
+  ; or that form after a tab...
   IntOp $3 $4 - 1
   StrCpy $2 $1 1 $3
   StrCpy $3 $1 3 $4
+  StrCpy $9 0
+  ${If} $2 == "$\t"
+  ${AndIf} $4 != 0
+    StrCpy $9 1
+    StrCpy $2 " "
+  ${EndIf}
   ${If} $3 S!= "/D="
   ${OrIf} $2 != " "
   ${OrIf} $4 == 0
@@ -178,76 +296,23 @@ Function ReadCommandLine
     StrCpy $Refusal "/D= names no folder. ${FOLDER_ARGUMENT_RULE}"
     Return
   ${EndIf}
-  StrLen $6 $5
-  StrCpy $3 0
-  ${Do}
-    StrCpy $2 $5 1 $3
-    ${If} $2 == '"'
-      StrCpy $Refusal "The folder after /D= has quotation marks: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${ElseIf} $2 == "/"
-      StrCpy $Refusal "The folder after /D= holds a forward slash, or another argument follows it: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${ElseIf} $2 == "*"
-    ${OrIf} $2 == "?"
-    ${OrIf} $2 == "<"
-    ${OrIf} $2 == ">"
-    ${OrIf} $2 == "|"
-      StrCpy $Refusal "The folder after /D= holds a character no folder name can hold: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${ElseIf} $2 == ":"
-    ${AndIf} $3 != 1
-      StrCpy $Refusal "The folder after /D= holds a character no folder name can hold: $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${EndIf}
-    IntOp $3 $3 + 1
-  ${LoopUntil} $3 >= $6
-  ; A whole folder: a drive letter and its root, or a network share.
-  StrCpy $1 $5 1
-  Call IsLetter
-  StrCpy $2 $5 2 1
-  StrCpy $3 $5 3
-  StrCpy $7 $5 2
-  ${If} $0 == 1
-  ${AndIf} $2 == ":\"
-    StrCpy $0 1
-  ${ElseIf} $7 == "\\"
-  ${AndIf} $3 != "\\\"
-  ${AndIf} $3 != "\\."
-    StrCpy $0 1
-  ${Else}
-    StrCpy $0 0
+  Push $R0
+  StrCpy $R0 $5
+  Call FolderSpellingProblem
+  StrCpy $5 $R0
+  Pop $R0
+  ${If} $0 == "${HOLDS_SLASH}"
+    StrCpy $0 "$0, or another argument follows it"
   ${EndIf}
-  ${If} $0 != 1
-    StrCpy $Refusal "The folder after /D= is not a whole folder (a drive letter and its root, or a network share): $5. ${FOLDER_ARGUMENT_RULE}"
+  ${If} $0 != ""
+    StrCpy $Refusal "The folder after /D= $0: $5. ${FOLDER_ARGUMENT_RULE}"
     Return
   ${EndIf}
-  ; One backslash at the end is the same folder; NSIS drops it too.
-  StrCpy $2 $5 1 -1
-  StrCpy $3 $5 "" 3
-  ${If} $2 == "\"
-  ${AndIf} $3 != ""
-    StrCpy $5 $5 -1
+  ; NSIS passed over a /D= after a tab, and took no folder.
+  ${If} $9 == 1
+  ${AndIf} $INSTDIR == ""
+    StrCpy $INSTDIR $5
   ${EndIf}
-  ; Windows would drop a space or a full stop at the end, and "." and ".." are
-  ; other folders' names: the folder would not be the one written.
-  StrCpy $2 $5 1 -1
-  ${If} $2 == " "
-  ${OrIf} $2 == "."
-    StrCpy $Refusal "The folder after /D= ends in a space or a full stop, which Windows drops: $5. ${FOLDER_ARGUMENT_RULE}"
-    Return
-  ${EndIf}
-  StrCpy $3 0
-  ${Do}
-    StrCpy $2 $5 4 $3
-    StrCpy $7 $5 3 $3
-    ${If} $7 == "\.\"
-    ${OrIf} $2 == "\..\"
-      StrCpy $Refusal "The folder after /D= goes through $\".$\" or $\"..$\": $5. ${FOLDER_ARGUMENT_RULE}"
-      Return
-    ${EndIf}
-    IntOp $3 $3 + 1
-  ${LoopUntil} $2 == ""
   ; Whatever NSIS made of it, the folder used is the folder written, or none.
   ${If} $INSTDIR S!= $5
     StrCpy $Refusal "The folder after /D= cannot be used as written: $5. ${FOLDER_ARGUMENT_RULE}"
@@ -307,8 +372,11 @@ Function WaitForPlayerClosed
 FunctionEnd
 
 ; Decides whether $INSTDIR can take the plug-in, before anything is copied:
-; $Refusal says why not, and $EntryKey is the programs-list entry to write. The
-; folder is written in its long form, as the programs list shows it.
+; $Refusal says why not, $EntryKey is the programs-list entry to write and
+; $EntryPlugins the Plugins folder it names. The folder is written in its long
+; form, as the programs list shows it; an entry of the folder keeps the spelling
+; it was made with while that still reaches the folder, so that a spelling that
+; goes away later (a drive letter, a link) cannot take the entry with it.
 Function CheckFolder
   StrCpy $Refusal ""
   System::Call 'kernel32::GetLongPathNameW(w "$INSTDIR", w .r1, i ${NSIS_MAX_STRLEN}) i.r2'
@@ -331,7 +399,18 @@ Function CheckFolder
     FileClose $1
   ${EndIf}
   StrCpy $R0 "$INSTDIR\Plugins"
+  Call FolderId
+  StrCpy $PluginsId $0
+  StrCpy $EntryPlugins $R0
   Call FindEntry
+  ${If} $EntryKey != ""
+  ${AndIf} $PluginsId != ""
+    ReadRegStr $R0 HKLM $EntryKey "InstallLocation"
+    Call FolderId
+    ${If} $0 == $PluginsId
+      StrCpy $EntryPlugins $R0
+    ${EndIf}
+  ${EndIf}
   ${If} $EntryKey == ""
     StrCpy $EntryKey $FreeKey
   ${EndIf}
@@ -368,28 +447,91 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-; The folder page accepts only a folder that holds the player, and says why
-; when it does not.
-Function .onVerifyInstDir
-  !insertmacro IsPlayerFolder $INSTDIR
-  ${IfNot} ${Silent}
-    FindWindow $1 "#32770" "" $HWNDPARENT
-    GetDlgItem $1 $1 ${FOLDER_PAGE_TEXT_CONTROL}
-    ${If} $0 == 1
-      SendMessage $1 ${WM_SETTEXT} 0 "STR:${FOLDER_PAGE_TEXT}"
-    ${Else}
-      SendMessage $1 ${WM_SETTEXT} 0 "STR:This folder does not hold Winamp: it needs winamp.exe and a Plugins folder. ${FOLDER_PAGE_TEXT}"
-    ${EndIf}
+; $0 = why the folder page cannot take the folder $R0 as written, "" when it
+; can; $R0 as FolderSpellingProblem leaves it.
+Function FolderPageProblem
+  ${If} $R0 == ""
+    StrCpy $0 "The field names no folder: write the folder of your Winamp installation, or choose it with Browse."
+    Return
   ${EndIf}
-  ${If} $0 != 1
+  Call FolderSpellingProblem
+  ${If} $0 != ""
+    StrCpy $0 "The folder written $0."
+    Return
+  ${EndIf}
+  !insertmacro IsPlayerFolder $R0
+  ${If} $0 == 1
+    StrCpy $0 ""
+  ${Else}
+    StrCpy $0 "This folder does not hold Winamp: it needs winamp.exe and a Plugins folder."
+  ${EndIf}
+FunctionEnd
+
+; The folder page takes only a folder that holds the player: Install is greyed
+; for any other, and the page says why, at every change of the field.
+Function FolderChanged
+  Pop $0  ; the field
+  Push $R0
+  ${NSD_GetText} $FolderField $R0
+  StrCpy $INSTDIR $R0
+  Call FolderPageProblem
+  ${If} $0 == ""
+    ${NSD_SetText} $FolderText "${FOLDER_PAGE_TEXT}"
+    StrCpy $1 1
+  ${Else}
+    ${NSD_SetText} $FolderText "$0 ${FOLDER_PAGE_TEXT}"
+    StrCpy $1 0
+  ${EndIf}
+  GetDlgItem $2 $HWNDPARENT 1
+  EnableWindow $2 $1
+  Pop $R0
+FunctionEnd
+
+Function FolderBrowse
+  Pop $0  ; the button
+  ${NSD_GetText} $FolderField $1
+  nsDialogs::SelectFolderDialog "Choose the folder of winamp.exe." $1
+  Pop $1
+  ${If} $1 != "error"
+    ${NSD_SetText} $FolderField $1
+  ${EndIf}
+FunctionEnd
+
+Function FolderPageShow
+  !insertmacro MUI_HEADER_TEXT "Choose Winamp's folder" "Choose the folder of the Winamp installation that is to get ${PRODUCT}: the folder of winamp.exe, not its Plugins folder."
+  nsDialogs::Create 1018
+  Pop $0
+  ${If} $0 == "error"
     Abort
   ${EndIf}
+  ${NSD_CreateLabel} 0 0 100% 56u "${FOLDER_PAGE_TEXT}"
+  Pop $FolderText
+  ${NSD_CreateGroupBox} 0 70u 100% 34u "Winamp folder"
+  Pop $1
+  ${NSD_CreateDirRequest} 10u 85u 210u 12u "$INSTDIR"
+  Pop $FolderField
+  ${NSD_CreateBrowseButton} 228u 83u 60u 15u "B&rowse..."
+  Pop $FolderBrowse
+  System::Call 'user32::SetWindowLongW(p $FolderText, i -12, i ${FOLDER_PAGE_TEXT_CONTROL}) i'
+  System::Call 'user32::SetWindowLongW(p $FolderField, i -12, i ${FOLDER_PAGE_FIELD_CONTROL}) i'
+  ${NSD_OnChange} $FolderField FolderChanged
+  ${NSD_OnClick} $FolderBrowse FolderBrowse
+  Push $FolderField
+  Call FolderChanged
+  ${NSD_SetFocus} $FolderField
+  nsDialogs::Show
 FunctionEnd
 
 ; A player started since the first page is caught here, where the user can still
 ; close it, or stay on the folder page and go back or choose another folder; so
 ; is a folder that cannot take the plug-in.
 Function FolderPageLeave
+  ${NSD_GetText} $FolderField $R0
+  Call FolderPageProblem
+  ${If} $0 != ""
+    Abort
+  ${EndIf}
+  StrCpy $INSTDIR $R0
   Call WaitForPlayerClosed
   ${If} $0 != 1
     Abort
@@ -438,13 +580,19 @@ Section "Corvane"
     !insertmacro Refuse "$INSTDIR\Plugins\${UNINSTALLER} could not be written, although $INSTDIR\Plugins\${PLUGIN_FILE} was: run the installer again."
   ${EndIf}
 
-  WriteRegStr HKLM $EntryKey "DisplayName" "${PRODUCT} ${VERSION} (Winamp plug-in, $INSTDIR)"
+  ${GetParent} $EntryPlugins $1
+  WriteRegStr HKLM $EntryKey "DisplayName" "${PRODUCT} ${VERSION} (Winamp plug-in, $1)"
   WriteRegStr HKLM $EntryKey "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM $EntryKey "DisplayIcon" '"$INSTDIR\Plugins\${UNINSTALLER}",0'
+  WriteRegStr HKLM $EntryKey "DisplayIcon" '"$EntryPlugins\${UNINSTALLER}",0'
   WriteRegStr HKLM $EntryKey "Publisher" "${PUBLISHER}"
-  WriteRegStr HKLM $EntryKey "InstallLocation" "$INSTDIR\Plugins"
-  WriteRegStr HKLM $EntryKey "UninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}"'
-  WriteRegStr HKLM $EntryKey "QuietUninstallString" '"$INSTDIR\Plugins\${UNINSTALLER}" /S'
+  WriteRegStr HKLM $EntryKey "InstallLocation" "$EntryPlugins"
+  WriteRegStr HKLM $EntryKey "UninstallString" '"$EntryPlugins\${UNINSTALLER}"'
+  WriteRegStr HKLM $EntryKey "QuietUninstallString" '"$EntryPlugins\${UNINSTALLER}" /S'
+  ${If} $PluginsId != ""
+    WriteRegStr HKLM $EntryKey "${ENTRY_FOLDER_ID}" "$PluginsId"
+  ${Else}
+    DeleteRegValue HKLM $EntryKey "${ENTRY_FOLDER_ID}"
+  ${EndIf}
   WriteRegDWORD HKLM $EntryKey "NoModify" 1
   WriteRegDWORD HKLM $EntryKey "NoRepair" 1
   StrCpy $R1 "$INSTDIR\Plugins\${PLUGIN_FILE}"

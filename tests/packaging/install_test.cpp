@@ -165,6 +165,14 @@ const CommandLineCase COMMAND_LINES[] = {
     {L" /S /D=%N /S", 2, Lands::Nowhere},
     {L" /S /D=%N ", 2, Lands::Nowhere},
     {L" /S /D=%N\\..\\Winamp2", 2, Lands::Nowhere},
+    // A tab separates arguments as a space does; /S counts only in capitals, as
+    // NSIS takes it.
+    {L" /S\t/D=%N", 0, Lands::Named},
+    {L"\t/S", 0, Lands::Recorded},
+    {L" /S\t", 0, Lands::Recorded},
+    {L" /S\t/d=%N", 2, Lands::Nowhere},
+    {L" /S\t/D=\"%N\"", 2, Lands::Nowhere},
+    {L" /S /D=%N\t", 2, Lands::Nowhere},
 };
 
 std::wstring Expand(const wchar_t* arguments, const std::wstring& named) {
@@ -209,7 +217,9 @@ TEST(Installer, TheCommandLineIsTakenExactlyOrRefused) {
     // The table of what happened, for the record.
     const bool intoNamed = after.count(L"\\Winamp2\\Plugins\\gen_corvane.dll") != 0;
     const bool intoRecorded = after.count(L"\\Recorded\\Plugins\\gen_corvane.dll") != 0;
-    std::printf("  `%s`%*s -> %2d, %s\n", sim::Narrow(c.arguments).c_str(), int(28 - wcslen(c.arguments)), "", code,
+    std::string shown = sim::Narrow(c.arguments);
+    for (size_t at; (at = shown.find('\t')) != std::string::npos;) shown.replace(at, 1, "<tab>");
+    std::printf("  `%s`%*s -> %2d, %s\n", shown.c_str(), int(28 - shown.size()), "", code,
                 intoNamed ? "installed into the named folder"
                 : intoRecorded ? "installed into the recorded folder"
                 : before == after ? "nothing changed" : "files changed, none installed");
@@ -258,22 +268,28 @@ TEST(Installer, WithoutAdministratorRightsBothRefuse) {
 }
 
 // One player folder reached by two spellings is one installation: one entry,
-// which the uninstaller reached through either spelling removes, with the logon
-// entry written under the other spelling.
+// which keeps the spelling it was made with and which the uninstaller reached
+// through either spelling removes, with the logon entry written under the other
+// spelling. A spelling that goes away (a network drive, a mapped folder) takes
+// nothing with it: the uninstaller in the folder still finds the entry made
+// through it, and an install under the folder's own name writes that entry
+// again rather than a second one beside it.
 TEST(Installer, OneFolderUnderTwoSpellingsIsOneInstallation) {
-  ASSERT_TRUE(Exists(SpellingsRoot() + L"\\link")) << "made by the test run's set-up, spellings.cmake";
+  ASSERT_TRUE(Exists(SpellingsRoot() + L"\\away\\link")) << "made by the test run's set-up, spellings.cmake";
   struct Spelling {
     const char* name;
     std::wstring other;
+    bool canGo;  // it goes with SpellingsRoot()\away
   };
   RegistryGuard registry;
   const std::wstring player = SpellingsRoot() + L"\\real\\Winamp Player";
+  const std::wstring plugins = player + L"\\Plugins";
   std::vector<Spelling> spellings;
   {
     PlayerAt made(player);
-    spellings = {{"a link onto a folder above it", SpellingsRoot() + L"\\link\\Winamp Player"},
-                 {"a drive letter mapped onto a folder above it", std::wstring(MAPPED_DRIVE) + L"\\Winamp Player"},
-                 {"its short name", ShortName(player)}};
+    spellings = {{"a link onto a folder above it", SpellingsRoot() + L"\\away\\link\\Winamp Player", true},
+                 {"a drive letter mapped onto a folder above it", std::wstring(MAPPED_DRIVE) + L"\\Winamp Player", false},
+                 {"its short name", ShortName(player), false}};
   }
   for (const Spelling& s : spellings) {
     SCOPED_TRACE(s.name);
@@ -282,16 +298,42 @@ TEST(Installer, OneFolderUnderTwoSpellingsIsOneInstallation) {
     ASSERT_NE(player, s.other);
     ASSERT_TRUE(Exists(s.other + L"\\winamp.exe")) << sim::Narrow(s.other);
     ASSERT_NO_FATAL_FAILURE(Install(player));
-    const std::wstring entry = EntryFor(player + L"\\Plugins");
+    const std::wstring entry = EntryFor(plugins);
     ASSERT_TRUE(SetString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, L"\"" + player + L"\\winamp.exe\""));
     EXPECT_EQ(0, RunAndWait(L"\"" + SetupPath() + L"\" /S /D=" + s.other));
     ASSERT_EQ(1u, CorvaneEntries().size()) << "one entry for the folder";
     EXPECT_EQ(entry, CorvaneEntries()[0].key);
+    EXPECT_EQ(plugins, CorvaneEntries()[0].location) << "the entry keeps the spelling it was made with";
+    EXPECT_EQ(L"\"" + plugins + L"\\" + UNINSTALLER + L"\"", ReadString(HKEY_LOCAL_MACHINE, entry, L"UninstallString"));
     EXPECT_EQ(0, RunAndWait(L"\"" + s.other + L"\\Plugins\\" + UNINSTALLER + L"\" /S"));
     EXPECT_TRUE(CorvaneEntries().empty()) << "the entry goes through the other spelling";
     EXPECT_EQ(L"<missing>", ReadString(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE)) << "so does the logon entry";
-    EXPECT_FALSE(Exists(player + L"\\Plugins\\" + PLUGIN_FILE));
-    EXPECT_TRUE(WaitUntilGone(player + L"\\Plugins\\" + UNINSTALLER, 10000));
+    EXPECT_FALSE(Exists(plugins + L"\\" + PLUGIN_FILE));
+    EXPECT_TRUE(WaitUntilGone(plugins + L"\\" + UNINSTALLER, 10000));
+    if (!s.canGo) continue;
+
+    // Made through the other spelling, which then goes away.
+    ASSERT_NO_FATAL_FAILURE(Install(s.other));
+    {
+      SpellingGone gone(SpellingsRoot() + L"\\away");
+      ASSERT_FALSE(Exists(s.other + L"\\winamp.exe")) << "the other spelling is gone";
+      EXPECT_EQ(0, RunAndWait(L"\"" + plugins + L"\\" + UNINSTALLER + L"\" /S"));
+      EXPECT_TRUE(CorvaneEntries().empty()) << "the entry goes although its spelling is gone";
+      EXPECT_FALSE(Exists(plugins + L"\\" + PLUGIN_FILE));
+      EXPECT_TRUE(WaitUntilGone(plugins + L"\\" + UNINSTALLER, 10000));
+    }
+    ASSERT_NO_FATAL_FAILURE(Install(s.other));
+    const std::wstring madeThrough = EntryFor(s.other + L"\\Plugins");
+    {
+      SpellingGone gone(SpellingsRoot() + L"\\away");
+      ASSERT_NO_FATAL_FAILURE(Install(player));
+      ASSERT_EQ(1u, CorvaneEntries().size()) << "no second entry beside the one whose spelling is gone";
+      EXPECT_EQ(madeThrough, CorvaneEntries()[0].key);
+      EXPECT_EQ(plugins, CorvaneEntries()[0].location) << "written again under a spelling that reaches the folder";
+      EXPECT_EQ(0, RunAndWait(ReadString(HKEY_LOCAL_MACHINE, madeThrough, L"QuietUninstallString")));
+      EXPECT_TRUE(CorvaneEntries().empty());
+      EXPECT_TRUE(WaitUntilGone(plugins + L"\\" + UNINSTALLER, 10000));
+    }
   }
 }
 

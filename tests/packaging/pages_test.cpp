@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "release_fixture.h"
 
 namespace {
@@ -62,8 +63,9 @@ class Wizard {
   }
 
   // Starts the program with its pages.
-  bool Start(const std::wstring& program) {
-    return Run(L"\"" + program + L"\"") && WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
+  bool Start(const std::wstring& program, const std::wstring& arguments = L"") {
+    return Run(L"\"" + program + L"\"" + arguments) &&
+           WaitFor([&] { return (frame_ = TopWindow(nullptr)) != nullptr && Page() != nullptr; });
   }
   // Starts a command line that shows a message box first; frame() is the box.
   bool StartToBox(const std::wstring& commandLine, bool withoutAdminRights) {
@@ -182,6 +184,59 @@ TEST(Pages, TheFolderPageSaysWhyAndAPlayerStartedThereIsCaughtThere) {
   EXPECT_TRUE(CorvaneEntries().empty());
 }
 
+// Install is greyed on the folder page for every folder it cannot take, and the
+// page says why each time, also right after a folder it could take.
+TEST(Pages, EveryGreyedInstallSaysWhyOnThePage) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_TRUE(RecordPlayerFolder(player));
+  std::wstring forward = player;
+  for (wchar_t& c : forward) {
+    if (c == L'\\') c = L'/';
+  }
+  struct FolderCase {
+    std::wstring folder;
+    const wchar_t* says;
+  };
+  const FolderCase CASES[] = {
+      {L"c:/program files/winamp", L"forward slash"},
+      {forward, L"forward slash"},
+      {L"Winamp", L"not a whole folder"},
+      {L"\\Winamp", L"not a whole folder"},
+      {L"", L"names no folder"},
+      {L"\"" + player + L"\"", L"quotation marks"},
+      {player + L"|", L"no folder name can hold"},
+      {player + L"\\..\\Winamp", L"goes through"},
+      {scratch.root() + L"\\nothing here", L"does not hold Winamp"},
+      {player + L"\\winamp.exe", L"does not hold Winamp"},
+      {L"C:\\", L"does not hold Winamp"},
+  };
+  Wizard setup;
+  ASSERT_TRUE(setup.Start(SetupPath()));
+  ASSERT_TRUE(setup.Next()) << "the licence";
+  ASSERT_TRUE(setup.Next()) << "the folder page";
+  ASSERT_TRUE(WaitFor([&] { return setup.Enabled(IDOK); })) << "the recorded player's folder";
+  const std::wstring taken = TextOf(setup.Control(FOLDER_TEXT));
+  for (const FolderCase& c : CASES) {
+    SCOPED_TRACE(sim::Narrow(c.folder));
+    SendMessageW(setup.Control(FOLDER_FIELD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.folder.c_str()));
+    EXPECT_TRUE(WaitFor([&] { return !setup.Enabled(IDOK); })) << "Install greyed";
+    EXPECT_TRUE(WaitFor([&] { return Holds(TextOf(setup.Control(FOLDER_TEXT)), c.says); }))
+        << sim::Narrow(TextOf(setup.Control(FOLDER_TEXT)));
+    // The player's folder again: Install back, and the reason gone.
+    SendMessageW(setup.Control(FOLDER_FIELD), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(player.c_str()));
+    EXPECT_TRUE(WaitFor([&] { return setup.Enabled(IDOK); }));
+    EXPECT_EQ(taken, TextOf(setup.Control(FOLDER_TEXT)));
+  }
+  setup.Click(IDCANCEL);
+  HWND box = setup.WaitForBox();
+  ASSERT_NE(nullptr, box) << "the question whether to quit";
+  ASSERT_TRUE(setup.Answer(box, IDYES));
+  EXPECT_EQ(1, setup.WaitForExit()) << "cancelled";
+  EXPECT_TRUE(CorvaneEntries().empty());
+}
+
 TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
   RegistryGuard registry;
   Scratch scratch;
@@ -200,6 +255,11 @@ TEST(Pages, TheUninstallerSaysWhatGoesAndCancellingKeepsIt) {
                             L"- the logon entry corvane_winamp, which starts this folder's player when you log on\r\n"
                             L"- this uninstaller\r\n\r\nNothing else: the other plug-ins in that folder stay";
   EXPECT_TRUE(Holds(page, list.c_str())) << sim::Narrow(page);
+  // What stays that names the user's files: the kept positions of long files.
+  EXPECT_TRUE(Holds(page, L"corvane_positions.txt")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"beside the player's winamp.ini")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"full paths")) << sim::Narrow(page);
+  EXPECT_TRUE(Holds(page, L"you may delete it")) << sim::Narrow(page);
 
   uninstall.Click(IDCANCEL);
   HWND box = uninstall.WaitForBox();
@@ -244,14 +304,20 @@ TEST(Pages, ARefusalSaysWhy) {
   struct RefusalCase {
     std::wstring commandLine;
     bool withoutAdminRights;
-    std::wstring says;
+    std::vector<std::wstring> says;
     int code;
+    std::wstring saysNot;
   };
   const RefusalCase CASES[] = {
-      {L"\"" + SetupPath() + L"\" /D=\"" + player + L"\"", false, L"has quotation marks", 2},
-      {L"\"" + SetupPath() + L"\" /D=Winamp", false, L"is not a whole folder", 2},
-      {L"\"" + SetupPath() + L"\" /D=" + player, true, L"needs administrator rights", 2},
-      {L"\"" + leftOver + L"\"", false, L"Corvane is not installed in " + empty + L"\\Plugins", 3},
+      {L"\"" + SetupPath() + L"\" /D=\"" + player + L"\"", false, {L"has quotation marks"}, 2},
+      {L"\"" + SetupPath() + L"\" /D=Winamp", false, {L"is not a whole folder"}, 2},
+      // The way without the rights: the zip, by hand.
+      {L"\"" + SetupPath() + L"\" /D=" + player, true,
+       {L"needs administrator rights", L"corvane-" PLUGIN_VERSION_W L".zip", L"by hand"}, 2},
+      {L"\"" + leftOver + L"\"", false, {L"Corvane is not installed in " + empty + L"\\Plugins"}, 3},
+      // The uninstaller's own reason, not the installer's.
+      {L"\"" + leftOver + L"\"", true, {L"The uninstaller needs administrator rights", L"removes"}, 2,
+       L"It writes its entry"},
   };
   const Tree before = Snapshot(scratch.root());
   for (const RefusalCase& c : CASES) {
@@ -259,7 +325,8 @@ TEST(Pages, ARefusalSaysWhy) {
     Wizard run;
     ASSERT_TRUE(run.StartToBox(c.commandLine, c.withoutAdminRights));
     const std::wstring text = AllTextOf(run.frame());
-    EXPECT_TRUE(Holds(text, c.says.c_str())) << sim::Narrow(text);
+    for (const std::wstring& says : c.says) EXPECT_TRUE(Holds(text, says.c_str())) << sim::Narrow(text);
+    if (!c.saysNot.empty()) EXPECT_FALSE(Holds(text, c.saysNot.c_str())) << sim::Narrow(text);
     EXPECT_TRUE(Holds(text, L"Nothing was")) << sim::Narrow(text);
     ASSERT_TRUE(run.Answer(run.frame(), IDOK));
     EXPECT_EQ(c.code, run.WaitForExit());
@@ -267,6 +334,30 @@ TEST(Pages, ARefusalSaysWhy) {
   const Tree after = Snapshot(scratch.root());
   EXPECT_TRUE(before == after) << Differences(before, after);
   EXPECT_TRUE(CorvaneEntries().empty());
+}
+
+// /S counts only in capitals, as NSIS takes it: with /s both programs show their
+// pages, and cancelling there changes nothing.
+TEST(Pages, ALowerCaseSIsNoSwitch) {
+  RegistryGuard registry;
+  Scratch scratch;
+  const std::wstring player = scratch.MakePlayer(L"Winamp");
+  ASSERT_NO_FATAL_FAILURE(Install(player));
+  const Tree installed = Snapshot(scratch.root());
+  const std::wstring programs[] = {SetupPath(), player + L"\\Plugins\\" + UNINSTALLER};
+  for (const std::wstring& program : programs) {
+    SCOPED_TRACE(sim::Narrow(program));
+    Wizard run;
+    ASSERT_TRUE(run.Start(program, L" /s")) << "no pages";
+    run.Click(IDCANCEL);
+    HWND box = run.WaitForBox();
+    ASSERT_NE(nullptr, box) << "the question whether to quit";
+    ASSERT_TRUE(run.Answer(box, IDYES));
+    EXPECT_EQ(1, run.WaitForExit()) << "cancelled";
+  }
+  const Tree after = Snapshot(scratch.root());
+  EXPECT_TRUE(installed == after) << Differences(installed, after);
+  EXPECT_FALSE(EntryFor(player + L"\\Plugins").empty());
 }
 
 // The uninstaller's own file goes once the uninstaller has ended, however long

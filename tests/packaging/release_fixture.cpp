@@ -160,6 +160,15 @@ std::wstring ShortName(const std::wstring& path) {
   return length && length < MAX_PATH ? name : L"";
 }
 
+SpellingGone::SpellingGone(const std::wstring& folder) : folder_(folder) {
+  gone_ = MoveFileW(folder_.c_str(), (folder_ + L" (gone)").c_str()) != FALSE;
+  EXPECT_TRUE(gone_) << sim::Narrow(folder_) << " could not be renamed: " << GetLastError();
+}
+
+SpellingGone::~SpellingGone() {
+  if (gone_) EXPECT_TRUE(MoveFileW((folder_ + L" (gone)").c_str(), folder_.c_str())) << GetLastError();
+}
+
 std::wstring PendingDeletes() {
   std::wstring text;
   DWORD size = 0;

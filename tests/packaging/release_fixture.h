@@ -51,10 +51,25 @@ HANDLE Start(const std::wstring& commandLine, bool withoutAdminRights = false);
 
 // The 8.3 short form of an existing path, another spelling of the same folder.
 std::wstring ShortName(const std::wstring& path);
-// Folders that the test run's set-up (spellings.cmake) makes: "real", "link", a
-// link onto it, and a drive letter mapped onto it.
+// Folders that the test run's set-up (spellings.cmake) makes: "real", "away\link",
+// a link onto it, and a drive letter mapped onto it.
 std::wstring SpellingsRoot();
 extern const wchar_t MAPPED_DRIVE[];
+
+// Spellings taken away while it lives, as a network drive or a mapped folder
+// goes away: the folder `folder` that holds their links renamed, and named back
+// at the end.
+class SpellingGone {
+ public:
+  SpellingGone(const std::wstring& folder);
+  ~SpellingGone();
+  SpellingGone(const SpellingGone&) = delete;
+  SpellingGone& operator=(const SpellingGone&) = delete;
+
+ private:
+  std::wstring folder_;
+  bool gone_ = false;
+};
 
 // The files Windows deletes at its next start (from the value it reads then),
 // each followed by "|".

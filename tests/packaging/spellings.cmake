@@ -1,7 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
 # One folder under three spellings for the installer's tests, made before them
-# and removed after: ROOT/real, ROOT/link (a link onto it) and a drive letter of
-# the Wine prefix mapped onto it, as Wine maps a drive onto a folder.
+# and removed after: ROOT/real, ROOT/away/link (a link onto it) and a drive
+# letter of the Wine prefix mapped onto it, as Wine maps a drive onto a folder.
+# ROOT/away is a plain folder: renamed, it takes the link's spelling away, as a
+# mapped folder or a network drive goes away (Wine renames the folder a link
+# leads to rather than the link itself). The drive stays: under Wine a folder's
+# volume serial number is that of the drive whose folder holds it, and would
+# change with it.
 # Run with -DMODE=setup|cleanup -DROOT=<folder>, in the environment the tests
 # run in: the drive is the one of the prefix WINEPREFIX names (Wine's own
 # default prefix without it), or -DDRIVE=<a prefix's dosdevices entry, "q:">.
@@ -26,10 +31,10 @@ if(IS_SYMLINK ${DRIVE})
 elseif(EXISTS ${DRIVE})
   message(FATAL_ERROR "${DRIVE} is not a drive mapping: the installer's tests need that letter")
 endif()
-file(REMOVE ${ROOT}/link ${DRIVE})
+file(REMOVE ${ROOT}/away/link ${DRIVE})
 file(REMOVE_RECURSE ${ROOT})
 if(MODE STREQUAL "setup")
-  file(MAKE_DIRECTORY ${ROOT}/real)
-  file(CREATE_LINK real ${ROOT}/link SYMBOLIC)
+  file(MAKE_DIRECTORY ${ROOT}/real ${ROOT}/away)
+  file(CREATE_LINK ../real ${ROOT}/away/link SYMBOLIC)
   file(CREATE_LINK ${ROOT}/real ${DRIVE} SYMBOLIC)
 endif()
