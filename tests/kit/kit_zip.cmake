@@ -130,7 +130,7 @@ set(second "\"Second Page\" \\(gen_second_page.dll\\)")
 expect_in_order("the kit's run.sh" "${output}"
     "the simulated player 5.9 \\(0x5092\\) with gen_hello_prefs.dll gen_second_page.dll"
     "registered page 0 ${hello}"
-    "page 1 ${second}: notify callback, asked for the tab to start with while registering; it answers 1 \\(asked again by simhost.exe\\)"
+    "page 1 ${second}: notify callback, asked for the tab to start with while registering; the framework keeps its answer as tab 1"
     "registered page 1 ${second}"
     "the framework's table: published by gen_hello_prefs.dll, 2 pages"
     "\n +Hello Example\n +Second Page\n"
@@ -140,7 +140,7 @@ expect_in_order("the kit's run.sh" "${output}"
     "the page shows 2 tabs: \"First\" \"Second\" \\(selected\\)"
     # The C plug-in's own page record by call and the layouts' version at run time.
     "under the tabs: a dialog with these controls: \"Tab 2: layouts 1, tree item 61\""
-    "it starts on tab 1 selected \\(its callback answered 1 to the saved-tab question\\)"
+    "it starts on tab 1 selected \\(the framework kept tab 1 of its answer to the saved-tab question\\)"
     "quit gen_second_page.dll, main window gone\n +quit gen_hello_prefs.dll, main window gone\n"
     "page 1 ${second}: notify callback, told its current tab, 1")
 
@@ -202,8 +202,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "the kit's simhost.exe ended with ${result}:\n${output}${errors}")
 endif()
 expect_in_order("an answer of no tab" "${output}"
-    "page 1 \"Odd Tab\" \\(gen_odd_tab.dll\\): notify callback, asked for the tab to start with while registering; it answers -1 \\(asked again by simhost.exe\\)"
+    "page 1 \"Odd Tab\" \\(gen_odd_tab.dll\\): notify callback, asked for the tab to start with while registering; the framework keeps its answer as tab -1"
     "== the user selects page 1 \"Odd Tab\""
-    "it starts on (tab 0 selected|no tab selected) \\(its callback answered -1 to the saved-tab question\\)")
+    "it starts on (tab 0 selected|no tab selected) \\(the framework kept tab -1 of its answer to the saved-tab question\\)")
 file(REMOVE_RECURSE ${WORK})
 message(STATUS "the kit made again is the same; unpacked alone its run.sh builds both plug-ins and runs them in its simhost.exe; moved, it builds; an author's C plug-in builds from it and runs beside the example")
