@@ -72,7 +72,9 @@ fi
 # pipe, and return only once that console runs commands (the background
 # processes are up by then), so that no test can be the first program.
 # The pipe's name goes as soon as both ends are open, so that no FIFO is left
-# for a tool that reads every file to hang on.
+# for a tool that reads every file to hang on (earlier sessions left theirs in
+# the build folder: gone too).
+rm -f "$build_dir/wine-keepalive.fifo" "$build_dir/wine-keepalive.ready"
 keep_dir="$(mktemp -d "${TMPDIR:-/tmp}/wine-session.XXXXXX")"
 keep_fifo="$keep_dir/keepalive.fifo"
 keep_ready="$keep_dir/keepalive.ready"

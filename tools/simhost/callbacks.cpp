@@ -207,8 +207,8 @@ void NoteRegistration(const PageRecord* record, bool wide) {
   keptAnswers.push_back({record, tab});
   const PrefsFramework* table = TableOn(watchedWindow);
   Note note = {LabelOf(table ? table->pageCount : 0, record, wide ? 1 : 0) +
-                   ": notify callback, asked for the tab to start with while registering; the framework keeps its answer as tab " +
-                   std::to_string(tab),
+                   ": notify callback, asked for the tab to start with while registering; "
+                   "the framework keeps its answer as tab " + std::to_string(tab),
                {}};
   if (!TellAtOnce(note)) notes.push_back(note);
 }
@@ -228,7 +228,9 @@ LRESULT CALLBACK RegistrationWatch(int code, WPARAM wParam, LPARAM lParam) {
 
 void WatchRegistrations(HWND mainWindow) {
   watchedWindow = mainWindow;
-  if (!registrationHook) registrationHook = SetWindowsHookExW(WH_CALLWNDPROC, RegistrationWatch, nullptr, GetCurrentThreadId());
+  if (!registrationHook) {
+    registrationHook = SetWindowsHookExW(WH_CALLWNDPROC, RegistrationWatch, nullptr, GetCurrentThreadId());
+  }
 }
 
 std::string ModuleOfAddress(const void* address) {

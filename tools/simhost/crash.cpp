@@ -108,7 +108,7 @@ void Suspects(char* to, size_t capacity) {
   lstrcpynA(to + lstrlenA(to), ")", int(capacity) - lstrlenA(to));
 }
 
-// Fixed buffers on the stack only: the handler may run on the last of it.
+// No allocation, fixed buffers only: it runs from the fault handler.
 void RemoveFolder(const wchar_t* folder, int depth) {
   wchar_t path[MAX_PATH];
   int length = lstrlenW(folder);
