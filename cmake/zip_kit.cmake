@@ -1,8 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Makes the kit for plug-in authors, corvane-prefs-kit-<version>.zip: the
 # framework's public header and sources with the floor they stand on, the CMake
-# file that builds them, the toolchain file, the guide, the example and the
-# licence, the second example plug-in, the kit's README, build and run.sh, and the
+# file that builds them, the toolchain file, the kit's guide (made from
+# examples/kit/guide.md and this tree's guide), the example and the licence, the second example plug-in, the kit's README, build and run.sh, and the
 # built simhost.exe (bin/), under one folder in the layout of this tree, so that
 # the example builds from the unpacked kit as it does here and runs there. The same bytes every time for
 # one commit, as the release zip (cmake/zip_release.cmake): the commit's time on
@@ -36,6 +36,9 @@ foreach(file ${top_files})
   file(COPY_FILE ${SRC}/${file} ${STAGE}/${TOP}/${name})
   list(APPEND names ${TOP}/${name})
 endforeach()
+file(MAKE_DIRECTORY ${STAGE}/${TOP}/docs)
+corvane_kit_guide(${SRC} ${STAGE}/${TOP}/docs/framework.md guide_sources)
+list(APPEND names ${TOP}/docs/framework.md)
 file(MAKE_DIRECTORY ${STAGE}/${TOP}/bin)
 file(COPY_FILE ${SIMHOST} ${STAGE}/${TOP}/bin/simhost.exe)
 list(APPEND names ${TOP}/bin/simhost.exe)

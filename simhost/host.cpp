@@ -503,13 +503,6 @@ void Plugin::Unload() {
   descriptor = nullptr;
 }
 
-std::wstring Host::CopyOfPlugin(const std::wstring& fileName) const {
-  std::wstring folder = iniDirectory + L"\\Plugins";
-  CreateDirectoryW(folder.c_str(), nullptr);
-  std::wstring path = folder + L"\\" + fileName;
-  return CopyFileW(PluginPath().c_str(), path.c_str(), FALSE) ? path : std::wstring();
-}
-
 int Host::Init() {
   int result = descriptor->init();
   std::string name = ModuleName(module);
@@ -672,8 +665,6 @@ std::wstring BesideProgram(const wchar_t* file) {
   size_t slash = path.rfind(L'\\');
   return path.substr(0, slash == std::wstring::npos ? 0 : slash) + L"\\" + file;
 }
-
-std::wstring PluginPath() { return BesideProgram(L"gen_corvane.dll"); }
 
 std::string Narrow(const std::wstring& text) {
   int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);

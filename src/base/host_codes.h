@@ -1,6 +1,6 @@
 // The player's request codes, command ids and message numbers, and the GUIDs of
 // its services: the player's protocol, one place for every number a plug-in
-// exchanges with it. The plug-in's own name and GUID are in host/identity.h.
+// exchanges with it. A plug-in's own name and GUID are its own, not the player's.
 #pragma once
 #include <windows.h>
 

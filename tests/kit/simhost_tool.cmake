@@ -5,7 +5,8 @@ cmake_minimum_required(VERSION 3.25)
 # --help, and each way it fails with its exit code and its one-line reason.
 # Run with -DEMULATOR=wine -DSIMHOST=<simhost.exe> -DCORVANE=<gen_corvane.dll>
 # -DEXAMPLE=<gen_hello_prefs.dll> -DUSER=<prefs_user_plugin.dll>
-# -DQUIET=<kit_quiet_plugin.dll> -DCRASH=<kit_crash_plugin.dll> -DWORK=<scratch folder>.
+# -DQUIET=<kit_quiet_plugin.dll> -DCRASH=<kit_crash_plugin.dll> -DASKING=<kit_asking_plugin.dll>
+# -DWORK=<scratch folder>.
 
 # Runs simhost.exe with the arguments after `code`, which must be its exit code;
 # the output goes to `out`, standard error included.
@@ -40,7 +41,7 @@ expect_in_order("Corvane, then the example" "${output}"
     "sent +main +WM_USER code 1332 arg [0-9]+ \\(add Preferences page\\)"
     "registered page 0 ${corvane_page}"
     "== initialisation of gen_hello_prefs.dll"
-    "page 1 ${example_page}: notify callback, asked for the tab to start with while registering; it answers 0 \\(asked again by simhost.exe\\)"
+    "page 1 ${example_page}: notify callback, asked for the tab to start with while registering; the framework keeps its answer as tab 0"
     "registered page 1 ${example_page}"
     "notify callbacks of pages 0, 1: WM_INITDIALOG of the Preferences dialog"
     "the framework's table: published by gen_corvane.dll, 2 pages"
@@ -53,7 +54,7 @@ expect_in_order("Corvane, then the example" "${output}"
     "== the user selects page 1 ${example_page} in the tree"
     "the page shows 2 tabs: \"Greeting\" \\(selected\\) \"About\""
     "under the tabs: a dialog with these controls: \"Whom to greet:\", \"world\", \"Greet loudly\""
-    "\n  it starts on tab 0 selected \\(its callback answered 0 to the saved-tab question\\)\n"
+    "\n  it starts on tab 0 selected \\(the framework kept tab 0 of its answer to the saved-tab question\\)\n"
     "notify callbacks of pages 0, 1: WM_DESTROY of the Preferences dialog"
     "== configuration of gen_corvane.dll"
     "sent +main +WM_USER code 380 arg [0-9]+ \\(open Preferences at page\\)"
@@ -142,13 +143,32 @@ file(COPY_FILE ${EXAMPLE} ${WORK}/gen_hello_copy.dll)
 run(output 0 ${EXAMPLE} ${WORK}/gen_hello_copy.dll)
 expect_in_order("a copy" "${output}" "registered page 0" "registered page 1")
 
+# The player's folder a crash plug-in printed, as a path here; it must be gone
+# once the crash ended the run.
+set(prefix "$ENV{WINEPREFIX}")
+if(NOT prefix)
+  set(prefix "$ENV{HOME}/.wine")
+endif()
+function(expect_folder_gone what output)
+  string(REGEX MATCH "the player's folder: C:\\\\([^\n]+)\n" found "${output}")
+  if(NOT found)
+    message(FATAL_ERROR "${what}: the plug-in printed no folder\n${output}")
+  endif()
+  string(REPLACE "\\" "/" folder "${prefix}/drive_c/${CMAKE_MATCH_1}")
+  if(EXISTS "${folder}")
+    message(FATAL_ERROR "${what}: the crash left the player's folder ${folder}")
+  endif()
+endfunction()
+
 # A plug-in that crashes: exit code 7 and one line naming it, the step and the fault,
-# after what ran before it; the others were running beside it.
+# after what ran before it; the others were running beside it. The player's
+# folder in Temp goes with the run.
+set(quit_step "the session's end \\(the user exits the player[^\n]*\\)")
 foreach(crash "null_in_init|its initialisation|an access violation writing 0x00000000"
               "null_in_config|its configuration|an access violation writing 0x00000000"
               "overflow_in_config|its configuration|a stack overflow"
               "null_in_window|its initialisation|an access violation writing 0x00000000"
-              "null_in_quit|the session's end \\(the user exits the player[^\n]*\\)|an access violation writing 0x00000000")
+              "null_in_quit|${quit_step}|an access violation writing 0x00000000")
   string(REPLACE "|" ";" parts "${crash}")
   list(GET parts 0 name)
   list(GET parts 1 step)
@@ -157,7 +177,63 @@ foreach(crash "null_in_init|its initialisation|an access violation writing 0x000
   run(output 7 ${EXAMPLE} ${WORK}/${name}.dll)
   expect_in_order("${name}" "${output}" "registered page 0 ${example_page}"
       "\nsimhost.exe: ${name}.dll crashed during ${step}: ${fault} at ${name}.dll\\+0x[0-9a-f]+\n$")
+  expect_folder_gone("${name}" "${output}")
 endforeach()
+
+# A fault in Windows' code during a step that calls every plug-in: the one
+# loaded is named, several are the suspects; a stack overflow too leaves no folder.
+file(COPY_FILE ${CRASH} ${WORK}/overflow_in_quit.dll)
+run(output 7 ${WORK}/overflow_in_quit.dll)
+expect_in_order("an overflow in Windows' code, one plug-in" "${output}"
+    "\nsimhost.exe: overflow_in_quit.dll crashed during ${quit_step}: a stack overflow at 0x[0-9a-f]+, in a module of Windows\n$")
+expect_folder_gone("an overflow in Windows' code" "${output}")
+run(output 7 ${EXAMPLE} ${WORK}/overflow_in_quit.dll)
+expect_in_order("an overflow in Windows' code, two plug-ins" "${output}"
+    "\nsimhost.exe: a plug-in \\(gen_hello_prefs.dll or overflow_in_quit.dll\\) crashed during ${quit_step}: a stack overflow")
+# A descriptor without an initialisation: the player calls through the null.
+file(COPY_FILE ${CRASH} ${WORK}/no_init.dll)
+run(output 7 ${WORK}/no_init.dll)
+expect_in_order("a null init" "${output}"
+    "\nsimhost.exe: no_init.dll crashed during its initialisation: an access violation executing 0x00000000 at 0x00000000, a call through a null pointer\n$")
+
+# The first failure decides the exit code, a crash after it included; both are told, in order.
+run(output 4 ${WORK}/refusing_plugin.dll ${WORK}/null_in_config.dll)
+expect_in_order("a crash after a refused initialisation" "${output}"
+    "\nsimhost.exe: refusing_plugin.dll refused its initialisation \\(it answered 1\\)[^\n]*\n"
+    "simhost.exe: null_in_config.dll crashed during its configuration: an access violation writing 0x00000000 at null_in_config.dll\\+0x[0-9a-f]+\n$")
+
+# The saved-tab question is asked once, by the framework, as the player leaves
+# it: the plug-in's side effect (its play-state request) runs once, and the page
+# it registers from the question is refused, so no "Inner" in the tree. As the
+# owner and as a user of the example's table.
+file(COPY_FILE ${ASKING} ${WORK}/asking_plugin.dll)
+set(outer "page ([01]) \"Outer\" \\(asking_plugin.dll\\)")
+foreach(order "${WORK}/asking_plugin.dll;${EXAMPLE}" "${EXAMPLE};${WORK}/asking_plugin.dll")
+  run(output 0 ${order})
+  expect_in_order("asked once (${order})" "${output}"
+      "== initialisation of asking_plugin.dll\n  requests to the player:\n[^=]*code 104 arg 0 \\(get play state\\)"
+      "${outer}: notify callback, asked for the tab to start with while registering; the framework keeps its answer as tab 1"
+      "the Preferences tree:"
+      "\n +Hello Example\n|\n +Outer\n"
+      "== the user selects ${outer} in the tree"
+      "it starts on tab 1 selected \\(the framework kept tab 1 of its answer to the saved-tab question\\)")
+  string(REGEX MATCHALL "code 104 arg" asks "${output}")
+  list(LENGTH asks count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "the saved-tab question ran ${count} times, not once (${order}):\n${output}")
+  endif()
+  expect_absent("asked once (${order})" "${output}" "Inner")
+endforeach()
+
+# A page whose dialog template its module lacks: the player's failure page, told
+# as a failure of its own (8), which also comes first before a crash.
+file(COPY_FILE ${ASKING} ${WORK}/no_template.dll)
+run(output 8 ${WORK}/no_template.dll)
+expect_in_order("no template" "${output}" "the page is one dialog, without tabs, with these controls: \"The page could not be loaded.\""
+    "\nsimhost.exe: page 0 \"Outer\" \\(no_template.dll\\) has no dialog template 900 in no_template.dll: the player shows \"The page could not be loaded.\" in its place\n$")
+run(output 8 ${WORK}/no_template.dll ${WORK}/null_in_config.dll)
+expect_in_order("no template, then a crash" "${output}" "\nsimhost.exe: page 0 \"Outer\" \\(no_template.dll\\) has no dialog template 900"
+    "\nsimhost.exe: null_in_config.dll crashed during its configuration")
 run(output 2 --player 6.0 ${EXAMPLE})
 expect_in_order("unknown model" "${output}" "simhost.exe: no player model \"6.0\"; there are 5.9\\|5.666")
 run(output 2 --end crash ${EXAMPLE})

@@ -21,7 +21,7 @@ struct Watched {
   TabDialogCreator creator;
   std::string label;
   bool asked;      // the saved-tab question was asked at registration
-  int answer;      // what the callback answers it
+  int kept;        // the tab the framework kept of the answer
 };
 const int WATCHED_SLOTS = 64;
 Watched watched[WATCHED_SLOTS];
@@ -150,9 +150,11 @@ const auto notifyThunks = NotifyThunks(std::make_integer_sequence<int, WATCHED_S
 const auto expandThunks = ExpandThunks(std::make_integer_sequence<int, WATCHED_SLOTS>());
 const auto creatorThunks = CreatorThunks(std::make_integer_sequence<int, WATCHED_SLOTS>());
 
-std::string NameOfRecord(const PageRecord* record) {
-  bool wide = true;
-  if (sim::Host* host = sim::Current()) {
+// The name as the player reads it: UTF-16 unless it was registered narrow
+// (`wideName` -1: as the player holds the page).
+std::string NameOfRecord(const PageRecord* record, int wideName = -1) {
+  bool wide = wideName != 0;
+  if (sim::Host* host = sim::Current(); wideName < 0 && host) {
     int index = host->FindPrefsPage(record);
     if (index >= 0) wide = host->prefsPages[size_t(index)].wide;
   }
@@ -173,7 +175,63 @@ const PrefsFramework* TableOn(HWND mainWindow) {
   return holder ? static_cast<const PrefsFramework*>(GetPropW(holder, PREFS_TABLE_PROPERTY)) : nullptr;
 }
 
+std::string LabelOf(int index, const PageRecord* record, int wideName = -1) {
+  return "page " + std::to_string(index) + " \"" + NameOfRecord(record, wideName) + "\" (" +
+         ModuleOfAddress(record->tabs ? reinterpret_cast<const void*>(record->tabs)
+                                      : reinterpret_cast<const void*>(record->notifyCallback)) +
+         ")";
+}
+
+// The saved-tab question comes during the registration, before the runner can
+// stand in front of the page's callback, and the runner does not ask it again:
+// the player never does, and a second question would run the plug-in's answer
+// twice, outside the moment the framework refuses a registration in. What the
+// framework kept of the answer is read instead, as the page reaches the player
+// (the question has been asked by then, and nothing else has touched the tab).
+struct KeptAnswer {
+  const PageRecord* record;
+  int tab;
+};
+std::vector<KeptAnswer> keptAnswers;
+HWND watchedWindow;
+HHOOK registrationHook;
+
+void NoteRegistration(const PageRecord* record, bool wide) {
+  // A record freed at a teardown may come back at the same address as another page.
+  for (size_t i = keptAnswers.size(); i-- > 0;) {
+    if (keptAnswers[i].record == record) keptAnswers.erase(keptAnswers.begin() + long(i));
+  }
+  int tabCount = int(short(HIWORD(record->tabCountAndItemParam)));
+  if (!record->notifyCallback || tabCount <= 1) return;
+  int tab = int(short(HIWORD(record->tabAndDialogId)));
+  keptAnswers.push_back({record, tab});
+  const PrefsFramework* table = TableOn(watchedWindow);
+  Note note = {LabelOf(table ? table->pageCount : 0, record, wide ? 1 : 0) +
+                   ": notify callback, asked for the tab to start with while registering; "
+                   "the framework keeps its answer as tab " + std::to_string(tab),
+               {}};
+  if (!TellAtOnce(note)) notes.push_back(note);
+}
+
+LRESULT CALLBACK RegistrationWatch(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const CWPSTRUCT& sent = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (sent.hwnd == watchedWindow && sent.message == WM_USER && sent.wParam &&
+        (sent.lParam == sim::code::ADD_PAGE || sent.lParam == sim::code::ADD_PAGE_NARROW)) {
+      NoteRegistration(reinterpret_cast<const PageRecord*>(sent.wParam), sent.lParam == sim::code::ADD_PAGE);
+    }
+  }
+  return CallNextHookEx(registrationHook, code, wParam, lParam);
+}
+
 }  // namespace
+
+void WatchRegistrations(HWND mainWindow) {
+  watchedWindow = mainWindow;
+  if (!registrationHook) {
+    registrationHook = SetWindowsHookExW(WH_CALLWNDPROC, RegistrationWatch, nullptr, GetCurrentThreadId());
+  }
+}
 
 std::string ModuleOfAddress(const void* address) {
   HMODULE module = nullptr;
@@ -211,22 +269,11 @@ void WatchPages(HWND mainWindow) {
     w.record = record;
     watchedCount = i + 1;
     if (!record) continue;
-    w.label = "page " + std::to_string(i) + " \"" + NameOfRecord(record) + "\" (" +
-              ModuleOfAddress(record->tabs ? reinterpret_cast<const void*>(record->tabs)
-                                           : reinterpret_cast<const void*>(record->notifyCallback)) +
-              ")";
-    int tabCount = int(short(HIWORD(record->tabCountAndItemParam)));
-    if (record->notifyCallback && tabCount > 1) {
-      // The question came before the runner could watch it: asked once more,
-      // with the same arguments, so that the plug-in's own answer is told and
-      // not the 16 bits the framework kept of it.
-      int answer = 0;
-      record->notifyCallback(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_ASK, reinterpret_cast<LPARAM>(&answer), i + 1);
+    w.label = LabelOf(i, record);
+    for (const KeptAnswer& answer : keptAnswers) {
+      if (answer.record != record) continue;
       w.asked = true;
-      w.answer = answer;
-      notes.push_back({w.label + ": notify callback, asked for the tab to start with while registering; it answers " +
-                           std::to_string(answer) + " (asked again by simhost.exe)",
-                       {}});
+      w.kept = answer.tab;
     }
     // Only what the page names is watched: a missing callback stays missing.
     if (record->notifyCallback) {
@@ -248,8 +295,8 @@ std::string StartingTab(int page, HWND tabControl) {
   if (page < 0 || page >= watchedCount || !watched[page].asked) return std::string();
   LRESULT shown = IsWindow(tabControl) ? SendMessageW(tabControl, TCM_GETCURSEL, 0, 0) : -1;
   std::string tab = shown < 0 ? "no tab selected" : "tab " + std::to_string(shown) + " selected";
-  return "it starts on " + tab + " (its callback answered " + std::to_string(watched[page].answer) +
-         " to the saved-tab question)";
+  return "it starts on " + tab + " (the framework kept tab " + std::to_string(watched[page].kept) +
+         " of its answer to the saved-tab question)";
 }
 
 std::string PageLabel(int page) {

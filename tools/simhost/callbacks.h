@@ -20,12 +20,15 @@ struct TableView {
 };
 TableView ReadTable(HWND mainWindow);
 
+// Watches every page as it reaches the player (sent to `mainWindow`), for what
+// the framework kept of its answer to the saved-tab question.
+void WatchRegistrations(HWND mainWindow);
 // Watches the callbacks of every page of the table not watched yet; notes the
-// saved-tab question each new page was asked while registering.
+// saved-tab question each new page was asked while registering (WatchRegistrations).
 void WatchPages(HWND mainWindow);
 // For a page asked for its saved tab at registration, shown now in
-// `tabControl`: the tab the page starts on and what its callback answered; ""
-// for a page not asked.
+// `tabControl`: the tab the page starts on and the tab the framework kept of
+// its callback's answer; "" for a page not asked.
 std::string StartingTab(int page, HWND tabControl);
 // A page's words: its index, name and module, as watched.
 std::string PageLabel(int page);

@@ -15,6 +15,16 @@ char stepText[160];
 char stepPlugin[MAX_PATH];
 wchar_t systemFolder[MAX_PATH];
 unsigned systemFolderLength;
+int failureCode;  // 0 while nothing failed
+char failureLine[768];
+struct Loaded {
+  HMODULE module;
+  wchar_t path[MAX_PATH];
+};
+const int LOADED_SLOTS = 32;
+Loaded loaded[LOADED_SLOTS];
+int loadedCount;
+wchar_t sessionFolder[MAX_PATH];
 
 // Room kept for the handler when the stack overflows.
 const ULONG HANDLER_STACK_BYTES = 64 * 1024;
@@ -36,8 +46,13 @@ const char* FaultName(DWORD code) {
   return nullptr;
 }
 
+// The first 64 KB are never mapped: an address there is a null pointer's.
+const ULONG_PTR LOWEST_MAPPED = 0x10000;
+
 // The module holding `address`, or null.
 HMODULE ModuleAt(const void* address) {
+  // Asked for a null address, Windows answers the program's own module.
+  if (ULONG_PTR(address) < LOWEST_MAPPED) return nullptr;
   HMODULE module = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                           static_cast<LPCWSTR>(address), &module)) {
@@ -54,6 +69,76 @@ bool IsPluginModule(HMODULE module, wchar_t* path, DWORD capacity) {
   if (length == 0 || length >= capacity) return false;
   return !(systemFolderLength && CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path, int(systemFolderLength),
                                                 systemFolder, int(systemFolderLength)) == CSTR_EQUAL);
+}
+
+void AppendName(char* to, size_t capacity, const wchar_t* path) {
+  const wchar_t* name = path;
+  for (const wchar_t* c = path; *c; ++c) {
+    if (*c == L'\\' || *c == L'/') name = c + 1;
+  }
+  size_t used = size_t(lstrlenA(to));
+  if (used + 1 >= capacity) return;
+  WideCharToMultiByte(CP_UTF8, 0, name, -1, to + used, int(capacity - used), nullptr, nullptr);
+  to[capacity - 1] = 0;
+}
+
+// The plug-ins still loaded when a step that calls them all faults in no
+// plug-in's code (a stack overflow in Windows' code, say): one is named, several
+// are listed as the suspects.
+void Suspects(char* to, size_t capacity) {
+  const Loaded* still[LOADED_SLOTS];
+  int count = 0;
+  for (int i = 0; i < loadedCount; ++i) {
+    wchar_t now[MAX_PATH];
+    DWORD length = GetModuleFileNameW(loaded[i].module, now, MAX_PATH);
+    if (length && length < MAX_PATH && lstrcmpiW(now, loaded[i].path) == 0) still[count++] = &loaded[i];
+  }
+  to[0] = 0;
+  if (count == 1) {
+    AppendName(to, capacity, still[0]->path);
+    return;
+  }
+  lstrcpynA(to, "a plug-in", int(capacity));
+  if (count == 0) return;
+  lstrcpynA(to + lstrlenA(to), " (", int(capacity) - lstrlenA(to));
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) lstrcpynA(to + lstrlenA(to), i + 1 == count ? " or " : ", ", int(capacity) - lstrlenA(to));
+    AppendName(to, capacity, still[i]->path);
+  }
+  lstrcpynA(to + lstrlenA(to), ")", int(capacity) - lstrlenA(to));
+}
+
+// No allocation, fixed buffers only: it runs from the fault handler.
+void RemoveFolder(const wchar_t* folder, int depth) {
+  wchar_t path[MAX_PATH];
+  int length = lstrlenW(folder);
+  if (length + 3 >= MAX_PATH) return;
+  lstrcpyW(path, folder);
+  lstrcpyW(path + length, L"\\*");
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW(path, &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (!lstrcmpW(data.cFileName, L".") || !lstrcmpW(data.cFileName, L"..")) continue;
+      if (length + 1 + lstrlenW(data.cFileName) >= MAX_PATH) continue;
+      lstrcpyW(path + length + 1, data.cFileName);
+      // A link is removed, never followed out of the folder.
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (depth < 4 && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) RemoveFolder(path, depth + 1);
+        RemoveDirectoryW(path);
+      } else {
+        SetFileAttributesW(path, FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path);
+      }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryW(folder);
+}
+
+DWORD WINAPI RemoveSessionFolder(void*) {
+  RemoveFolder(sessionFolder, 0);
+  return 0;
 }
 
 void WriteLine(const char* text) {
@@ -76,9 +161,13 @@ void WriteLine(const char* text) {
     std::snprintf(where, sizeof where, "at %s+0x%lx", culprit,
                   static_cast<unsigned long>(reinterpret_cast<const BYTE*>(address) - reinterpret_cast<const BYTE*>(module)));
   } else {
-    std::snprintf(culprit, sizeof culprit, "%s", stepPlugin[0] ? stepPlugin : "a plug-in");
-    if (module) std::snprintf(where, sizeof where, "at 0x%08lx, in a module of Windows", static_cast<unsigned long>(ULONG_PTR(address)));
-    else std::snprintf(where, sizeof where, "at 0x%08lx, in no module (a bad pointer or unloaded code)", static_cast<unsigned long>(ULONG_PTR(address)));
+    if (stepPlugin[0]) std::snprintf(culprit, sizeof culprit, "%s", stepPlugin);
+    else Suspects(culprit, sizeof culprit);
+    unsigned long at = static_cast<unsigned long>(ULONG_PTR(address));
+    if (ULONG_PTR(address) < LOWEST_MAPPED) std::snprintf(where, sizeof where, "at 0x%08lx, a call through a null pointer", at);
+    else if (module == GetModuleHandleW(nullptr)) std::snprintf(where, sizeof where, "at 0x%08lx, in simhost.exe", at);
+    else if (module) std::snprintf(where, sizeof where, "at 0x%08lx, in a module of Windows", at);
+    else std::snprintf(where, sizeof where, "at 0x%08lx, in no module (a bad pointer or unloaded code)", at);
   }
   const char* fault = FaultName(record.ExceptionCode);
   char unknown[40];
@@ -93,9 +182,24 @@ void WriteLine(const char* text) {
   }
   std::snprintf(line, sizeof line, "simhost.exe: %s crashed during %s: %s%s %s\n", culprit,
                 stepText[0] ? stepText : "the session", fault, access, where);
+  // The first failure decides the exit code; the crash is told after it.
+  if (failureCode) WriteLine(failureLine);
   WriteLine(line);
-  TerminateProcess(GetCurrentProcess(), CRASHED);
-  ExitProcess(CRASHED);
+  if (sessionFolder[0]) {
+    // After a stack overflow Wine leaves the handler too little stack to look
+    // through a folder: a thread of its own does it.
+    HANDLE remover = record.ExceptionCode == EXCEPTION_STACK_OVERFLOW
+                         ? CreateThread(nullptr, 256 * 1024, RemoveSessionFolder, nullptr, 0, nullptr)
+                         : nullptr;
+    if (remover) {
+      WaitForSingleObject(remover, 5000);
+    } else if (record.ExceptionCode != EXCEPTION_STACK_OVERFLOW) {
+      RemoveSessionFolder(nullptr);
+    }
+  }
+  UINT code = failureCode ? UINT(failureCode) : UINT(CRASHED);
+  TerminateProcess(GetCurrentProcess(), code);
+  ExitProcess(code);
 }
 
 LONG CALLBACK FirstLook(EXCEPTION_POINTERS* info) {
@@ -136,6 +240,24 @@ void GuardAgainstCrashes() {
 void NoteStep(const char* step, const char* plugin) {
   CopyText(stepText, sizeof stepText, step);
   CopyText(stepPlugin, sizeof stepPlugin, plugin);
+}
+
+void NoteFailure(int code, const char* reason) {
+  if (failureCode) return;
+  failureCode = code;
+  std::snprintf(failureLine, sizeof failureLine, "simhost.exe: %s\n", reason ? reason : "");
+}
+
+void NoteLoaded(HMODULE module) {
+  if (loadedCount >= LOADED_SLOTS) return;
+  DWORD length = GetModuleFileNameW(module, loaded[loadedCount].path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  loaded[loadedCount++].module = module;
+}
+
+void NoteSessionFolder(const wchar_t* folder) {
+  sessionFolder[0] = 0;
+  if (lstrlenW(folder) < MAX_PATH) lstrcpyW(sessionFolder, folder);
 }
 
 }  // namespace runner

@@ -39,7 +39,8 @@ void PrintUsage(FILE* out) {
                "load, or has no winampGetGeneralPurposePlugin export, or a bad descriptor); 4 a\n"
                "plug-in's initialisation refused; 5 no display to create the player's windows on;\n"
                "6 no page registered, with --expect-page; 7 a plug-in crashed (the plug-in, the step and\n"
-               "the fault on one line). A file named twice, however spelled, is a bad command line.\n",
+               "the fault on one line); 8 a page's dialog template is not in its module. The first\n"
+               "failure decides the code. A file named twice, however spelled, is a bad command line.\n",
                PlayerModelNames().c_str(),
                FindPlayerModel(std::string())->name);
 }

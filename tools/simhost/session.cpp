@@ -63,6 +63,21 @@ struct Session {
     if (outcome != DONE) return;
     outcome = failure;
     reason = why;
+    NoteFailure(failure, why.c_str());
+  }
+
+  // A page whose dialog the player could not make from its template shows the
+  // player's own failure page instead; the author's resource file lacks it.
+  size_t shownSeen = 0;
+  void CheckPagesShown() {
+    for (; shownSeen < host.pagesShown.size(); ++shownSeen) {
+      const sim::PageShown& shown = host.pagesShown[shownSeen];
+      if (!shown.failurePage) continue;
+      int index = host.FindPrefsPage(shown.creationParameter);
+      Fail(PAGE_NOT_MADE, PageLabel(index) + " has no dialog template " + std::to_string(shown.dialogId) + " in " +
+                              ModuleOfAddress(shown.instance) +
+                              ": the player shows \"The page could not be loaded.\" in its place");
+    }
   }
 
   void PrintNewPages() {
@@ -83,6 +98,7 @@ struct Session {
     host.loadErrors.clear();
     NoteStep("its loading (the module and its descriptor)", name.c_str());
     sim::Plugin* plugin = host.LoadPlugin(path);
+    if (plugin) NoteLoaded(plugin->module);
     if (!plugin) {
       std::string why = host.loadErrors.empty() ? "it does not load" : host.loadErrors.front();
       if (why == "LoadLibraryW failed") why = "it does not load as a 32-bit DLL";
@@ -119,6 +135,7 @@ struct Session {
                   table.pageCount == 1 ? "" : "s");
     }
     sim::PrintPrefsTree(host);
+    CheckPagesShown();
     for (size_t i = 0; i < host.prefsPages.size(); ++i) {
       std::string title = "the user selects " + PageLabel(int(i)) + " in the tree";
       NoteStep(title.c_str(), "");
@@ -126,6 +143,7 @@ struct Session {
       host.Pump();
       PrintAll(title.c_str(), host);
       sim::PrintPrefsPage(host);
+      CheckPagesShown();
       TableView shown = ReadTable(host.mainWindow);
       std::string start = shown.table ? StartingTab(int(i), static_cast<const PrefsFramework*>(shown.table)->tabWindow)
                                       : std::string();
@@ -149,6 +167,7 @@ struct Session {
     }
     sim::PrintPrefsTree(host);
     sim::PrintPrefsPage(host);
+    CheckPagesShown();
     NoteStep("the closing of the Preferences it opened", name.c_str());
     host.ClosePrefs();
     host.Pump();
@@ -222,6 +241,7 @@ Outcome RunSession(const SessionRequest& request, std::string* reason) {
   sim::HostOptions options;
   options.version = request.model->version;
   sim::Host host(options);
+  NoteSessionFolder(host.iniDirectory.c_str());
   std::printf("#### the simulated %s with", sim::PlayerName(options.version).c_str());
   for (const std::wstring& path : request.plugins) std::printf(" %s", FileName(path).c_str());
   std::printf("\n");
@@ -231,6 +251,7 @@ Outcome RunSession(const SessionRequest& request, std::string* reason) {
     return NO_DISPLAY;
   }
 
+  WatchRegistrations(host.mainWindow);
   Session session{host};
   for (const std::wstring& path : request.plugins) session.LoadAndInit(path);
   session.ShowSharedDialog();

@@ -18,6 +18,7 @@ enum Outcome {
   NO_DISPLAY = 5,
   NO_PAGE = 6,
   CRASHED = 7,
+  PAGE_NOT_MADE = 8,
 };
 
 // A player model the runner plays: its name and the version it answers.
