@@ -6,6 +6,8 @@
 #include "state/kept.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 extern "C" int winampUninstallPlugin(HINSTANCE, HWND owner, int) {
   // Build the caption first: it may ask the language service for a text, and a
   // text handed out without a buffer may not outlive the next request.

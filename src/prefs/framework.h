@@ -4,6 +4,10 @@
 
 #include "prefs.h"
 
+// Everything of the libraries but the public interface lives in this namespace:
+// a plug-in's own names (a HostWindow of its own, say) never meet them.
+namespace corvane {
+
 // Blocks of the process-wide local heap, zero-filled: one module frees what
 // another allocated.
 void* PrefsAlloc(size_t bytes);
@@ -78,3 +82,5 @@ void ReleasePrefsDialogs(PrefsFramework* table);
 // The player's dialog-creation imports, patched while the table is published.
 void InterceptHostDialogs(void);
 void ReleaseHostDialogs(void);
+
+}  // namespace corvane

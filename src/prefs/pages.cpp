@@ -4,6 +4,8 @@
 #include "base/text.h"
 #include "framework.h"
 
+using namespace corvane;
+
 namespace {
 const int MAX_TAB_COUNT = 0x7FFF;
 

@@ -2,6 +2,8 @@
 #include "base/module.h"
 #include "framework.h"
 
+namespace corvane {
+
 namespace {
 // This module's view of the shared framework.
 PrefsFramework* table;
@@ -112,3 +114,5 @@ PageRecord* PageAt(const PrefsFramework* from, int index) {
   if (!from || index < 0 || index >= from->pageCount || !from->pages) return nullptr;
   return from->pages[index];
 }
+
+}  // namespace corvane

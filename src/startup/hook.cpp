@@ -11,6 +11,8 @@
 #include "state/save.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 WNDPROC savedHostProc;
 bool hookInstalled;

@@ -9,6 +9,8 @@
 #include "run.h"
 #include "settings.h"
 
+using namespace corvane;
+
 namespace {
 // A place kept this close to the start is no place: the listener had only begun.
 const int LEAST_KEPT_MS = 30000;

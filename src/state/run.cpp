@@ -7,6 +7,8 @@
 #include "settings.h"
 #include "test_seams.h"
 
+using namespace corvane;
+
 namespace {
 struct RunState {
   RunPhase phase;

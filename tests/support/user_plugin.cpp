@@ -6,6 +6,12 @@
 #include "plugin_record.h"
 #include "prefs/prefs.h"
 
+// Names the framework's libraries also use, as any plug-in may have its own
+// (defined below, at global scope beside the libraries): they link, and the
+// plug-in's own calls reach its own.
+HWND HostWindow(void);
+DWORD GetHostVersion(HWND window);
+
 namespace {
 
 using Descriptor = sim::GeneralPurposeRecord;
@@ -79,13 +85,22 @@ int Init(void) {
     state.pageIndex[n] = index;
     for (int tab = 0; tab < pages[n].count; ++tab) SetPrefsTabName(index, tab, captions[n][tab]);
   }
-  if (state.failInit == FAIL_INIT_WITHDRAWN) RemovePrefsPages(descriptor.hostWindow);
+  if (state.failInit == FAIL_INIT_WITHDRAWN) RemovePrefsPages(HostWindow());
   return state.failInit ? 1 : 0;
 }
-void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], descriptor.hostWindow, -1); }
-void Quit(void) { RemovePrefsPages(descriptor.hostWindow); }
+void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], HostWindow(), -1); }
+void Quit(void) { RemovePrefsPages(HostWindow()); }
 
 }  // namespace
+
+HWND HostWindow(void) { return descriptor.hostWindow; }
+DWORD GetHostVersion(HWND window) { return DWORD(SendMessageW(window, WM_USER, 0, 0)); }
+size_t TextCopy(wchar_t* dst, size_t capacity, const wchar_t* src) {
+  lstrcpynW(dst, src ? src : L"", int(capacity));
+  return size_t(lstrlenW(dst));
+}
+void* PrefsAlloc(size_t bytes) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes); }
+void PrefsFree(void* block) { HeapFree(GetProcessHeap(), 0, block); }
 
 extern "C" {
 __declspec(dllexport) Descriptor* winampGetGeneralPurposePlugin(void) {
