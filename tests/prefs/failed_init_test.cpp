@@ -158,3 +158,36 @@ TEST(FailedInit, AnInitThatTakesItsPagesBackLeavesNothingBehind) {
   }
 }
 }  // namespace
+
+namespace {
+// The example's init, failing after it registered, takes its page back in
+// either place: the player keeps only Corvane's page and unloads the example.
+TEST(FailedInit, TheExamplesFailingInitTakesItsPageBack) {
+  int run = 0;
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    ++run;
+    Modules m;
+    const std::wstring path = CopyInto(m.host, sim::BesideProgram(L"prefs_refusing_example.dll"),
+                                       L"gen_refusing_example" + std::to_wstring(run) + L".dll");
+    ASSERT_FALSE(path.empty());
+    auto startExample = [&] {
+      sim::Plugin* example = m.host.LoadPlugin(path);
+      return example && example->Init() == 1;
+    };
+    if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
+    ASSERT_TRUE(startExample()) << "its init answers failure";
+    if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+
+    EXPECT_EQ(nullptr, GetModuleHandleW(path.c_str())) << "the player's FreeLibrary unloaded it";
+    EXPECT_EQ(1, m.host.CountRequests(sim::code::REMOVE_PAGE));
+    ASSERT_EQ(1u, m.host.prefsPages.size());
+    ASSERT_NE(nullptr, m.Table());
+    EXPECT_EQ(m.host.module, ModuleOf(reinterpret_cast<void*>(m.Table()->addPage)));
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    EXPECT_TRUE(m.host.ShowPrefsPage(0));
+    ASSERT_TRUE(m.host.ClosePrefs());
+    EXPECT_TRUE(m.host.Exit());
+  }
+}
+}  // namespace
