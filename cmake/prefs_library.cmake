@@ -8,6 +8,16 @@ if(NOT CORVANE_SOURCE_DIR)
   set(CORVANE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 endif()
 
+# The libraries are C++ (built without exceptions or RTTI; a plug-in linking
+# them needs neither, nor any C++ of its own): a plug-in's project of C alone,
+# project(x C RC), gets the C++ compiler of the same toolchain enabled here, and
+# its DLL is linked by the C++ driver, which brings the little the libraries
+# use of the C++ runtime.
+get_property(corvane_languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+if(NOT CXX IN_LIST corvane_languages)
+  enable_language(CXX)
+endif()
+
 # A section per function lets the linker drop what nothing calls. No section per
 # variable: MinGW's compiler then puts zero-filled variables into initialised data,
 # on disk, instead of .bss (10 KiB of the plug-in's buffers).
@@ -28,7 +38,8 @@ if(NOT TARGET corvane_base)
   add_library(corvane_base STATIC ${CORVANE_BASE_SOURCES})
   target_include_directories(corvane_base PUBLIC ${CORVANE_SOURCE_DIR}/src)
   target_compile_definitions(corvane_base PRIVATE ${CORVANE_COMPILE_DEFINITIONS})
-  target_compile_features(corvane_base PUBLIC cxx_std_17)
+  # Private: a plug-in's own sources keep the standard its project chose.
+  target_compile_features(corvane_base PRIVATE cxx_std_17)
   target_compile_options(corvane_base PRIVATE ${CORVANE_CODE_OPTIONS})
 endif()
 
@@ -39,5 +50,6 @@ if(NOT TARGET corvane_prefs)
   add_library(corvane_prefs STATIC ${CORVANE_PREFS_SOURCES})
   target_link_libraries(corvane_prefs PUBLIC corvane_base user32 kernel32)
   target_compile_definitions(corvane_prefs PRIVATE ${CORVANE_COMPILE_DEFINITIONS})
+  target_compile_features(corvane_prefs PRIVATE cxx_std_17)
   target_compile_options(corvane_prefs PRIVATE ${CORVANE_CODE_OPTIONS})
 endif()

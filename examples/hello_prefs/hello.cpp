@@ -61,6 +61,16 @@ int Init(void) {
   SetPrefsTabName(pageIndex, 0, L"Greeting");
   SetPrefsTabName(pageIndex, 1, L"About");
   ShowPrefsTabs(pageIndex, PREFS_TABS_RELABEL);
+  // The page runs in the build of whichever plug-in registered first, which
+  // must lay out the records as this header does: its record holds this
+  // module's tabs. An init that fails once it has registered takes its pages
+  // back first, whichever module owns the table: the player frees the plug-in
+  // at once and never calls its quit.
+  const PageRecord* page = PrefsPageRecord(pageIndex);
+  if (page && page->tabs != tabs) {
+    RemoveOwnPrefsPages();
+    return 1;
+  }
   return 0;
 }
 

@@ -5,6 +5,8 @@
 #include "pointer.h"
 #include "text.h"
 
+namespace corvane {
+
 namespace {
 char narrowBuffer[CONVERSION_CAPACITY];
 wchar_t wideBuffer[CONVERSION_CAPACITY];
@@ -57,3 +59,5 @@ const wchar_t* ToWide(const char* text) {
   wideBuffer[CONVERSION_CAPACITY - 1] = 0;
   return wideBuffer;
 }
+
+}  // namespace corvane

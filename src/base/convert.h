@@ -2,6 +2,8 @@
 // buffer that the next call of the same routine overwrites.
 #pragma once
 
+namespace corvane {
+
 const int CONVERSION_CAPACITY = 1040;
 
 // Values that are no pointer (see IsPointer: 0x10000 or less) are resource
@@ -10,3 +12,5 @@ const int CONVERSION_CAPACITY = 1040;
 // WholeCharacters), and always terminated.
 const char* ToNarrow(const wchar_t* text);
 const wchar_t* ToWide(const char* text);
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 #include "host_codes.h"
 #include "text.h"
 
+namespace corvane {
+
 namespace {
 DWORD hostVersion = HOST_VERSION_UNKNOWN;
 wchar_t hostIniFile[HOST_INI_FILE_CAPACITY];
@@ -35,3 +37,5 @@ const wchar_t* GetHostIniFile(HWND window) {
 const wchar_t* GetIniDirectory(HWND window) {
   return AskPath(window, HC_GET_INI_DIRECTORY_A, HC_GET_INI_DIRECTORY_W, iniDirectory, INI_DIRECTORY_CAPACITY);
 }
+
+}  // namespace corvane

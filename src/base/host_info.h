@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+namespace corvane {
+
 const size_t HOST_INI_FILE_CAPACITY = 520;
 const size_t INI_DIRECTORY_CAPACITY = 260;
 
@@ -11,3 +13,5 @@ DWORD GetHostVersion(HWND window);
 // Fill and return the module's buffers; narrow requests below HOST_VERSION_WIDE_INI.
 const wchar_t* GetHostIniFile(HWND window);
 const wchar_t* GetIniDirectory(HWND window);
+
+}  // namespace corvane

@@ -1,5 +1,7 @@
 #include "module.h"
 
+namespace corvane {
+
 namespace {
 const HWND* hostWindowField;
 HINSTANCE pluginInstance;
@@ -32,3 +34,5 @@ void ReleaseModule(void) {
   --holds;
   FreeLibrary(heldModule);
 }
+
+}  // namespace corvane

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+namespace corvane {
+
 // The player fills its main window into the descriptor after loading the module
 // and before initialisation; the descriptor's owner names that field here, so
 // the window is always read as the player left it.
@@ -24,3 +26,5 @@ void KeepModuleLoaded(void);
 // call of the player's, while its own reference still stands.
 void HoldModule(void);
 void ReleaseModule(void);
+
+}  // namespace corvane

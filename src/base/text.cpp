@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <windows.h>
 
+namespace corvane {
+
 namespace {
 
 // Ends the text at `at`; when `cut`, first back to the last whole character.
@@ -138,3 +140,5 @@ bool TextEqualsNoCase(const wchar_t* a, const wchar_t* b) {
   }
   return *a == *b;
 }
+
+}  // namespace corvane

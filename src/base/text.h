@@ -8,6 +8,8 @@
 #pragma once
 #include <stddef.h>
 
+namespace corvane {
+
 // The length of the longest prefix of `text` that holds at most `limit` units
 // (UTF-16 units, or bytes) and ends on a whole character. It stops early at the
 // terminator: a text that ends within the limit is not cut, and is returned as it
@@ -45,3 +47,5 @@ inline bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xD
 
 // Case-insensitive comparison of ASCII letters; other characters must match exactly.
 bool TextEqualsNoCase(const wchar_t* a, const wchar_t* b);
+
+}  // namespace corvane

@@ -8,6 +8,8 @@
 #include "resources/resource.h"
 #include "test_seams.h"
 
+using namespace corvane;
+
 namespace {
 ServiceObject* langService;
 HINSTANCE langInstance;

@@ -2,6 +2,8 @@
 
 #include "base/module.h"
 
+using namespace corvane;
+
 LRESULT AskHost(int code, WPARAM argument) { return SendMessageW(HostWindow(), WM_USER, argument, code); }
 void PostHost(int code, WPARAM argument) { PostMessageW(HostWindow(), WM_USER, argument, code); }
 void SendCommand(HWND window, int command) { SendMessageW(window, WM_COMMAND, WPARAM(command), 0); }

@@ -14,6 +14,8 @@
 #include "state/save.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 // On from the end of the spin control's set-up until the tab is destroyed:
 // setting the spin control changes the interval field, which must not restart

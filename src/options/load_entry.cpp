@@ -13,6 +13,8 @@
 #include "resources/resource.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 // The record in its 76-byte form: the size member says 76, the size of the
 // record without its three trailing members, which every version of the

@@ -5,6 +5,8 @@
 #include "base/text.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 const wchar_t RUN_KEY[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t RUN_VALUE[] = L"corvane_winamp";

@@ -3,6 +3,8 @@
 #include "base/module.h"
 #include "lifecycle.h"
 
+using namespace corvane;
+
 namespace {
 int Init(void);
 

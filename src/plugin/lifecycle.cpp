@@ -19,6 +19,8 @@
 #include "state/save.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 const size_t DESCRIPTION_CAPACITY = 260;
 char description[DESCRIPTION_CAPACITY];

@@ -4,6 +4,8 @@
 
 #include "base/module.h"
 
+using namespace corvane;
+
 namespace {
 // Fixed for every version and build of the plug-in, and made from nothing of
 // the copy's own (its file name, its path): any two copies find each other. It

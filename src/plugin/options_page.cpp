@@ -7,6 +7,8 @@
 #include "resources/resource.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 int optionsPageIndex;
 // Both tabs use one procedure; the framework writes the captions.

@@ -9,6 +9,8 @@
 #include "state/run.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 void RemoveSettingsForGood(void) {
   RemoveSettings();
   ReportRunEvent(RUN_SETTINGS_REMOVED);

@@ -2,6 +2,8 @@
 
 #include "framework.h"
 
+namespace corvane {
+
 namespace {
 int PageIndexOf(HWND dialog) { return int(reinterpret_cast<INT_PTR>(GetPropW(dialog, PREFS_PAGE_PROPERTY))); }
 
@@ -83,6 +85,10 @@ bool IsPrefsPageShown(const PrefsFramework* table, int index) {
   return GetParent(table->tabWindow) == table->pageDialog && PageIndexOf(table->pageDialog) == index;
 }
 
+}  // namespace corvane
+
+using namespace corvane;
+
 void __cdecl ShowPrefsTabs(int index, int mode) {
   PrefsFramework* table = CurrentPrefsTable();
   PageRecord* page = PageAt(table, index);
@@ -105,6 +111,8 @@ void __cdecl ShowPrefsTabs(int index, int mode) {
   }
   RepaintPrefsTabs();
 }
+
+namespace corvane {
 
 void SelectPrefsTab(int index) {
   PrefsFramework* table = CurrentPrefsTable();
@@ -145,3 +153,5 @@ void SelectPrefsTab(int index) {
   SendMessageW(table->tabWindow, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
   SetWindowPos(child, HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
+
+}  // namespace corvane

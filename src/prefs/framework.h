@@ -4,6 +4,10 @@
 
 #include "prefs.h"
 
+// Everything of the libraries but the public interface lives in this namespace:
+// a plug-in's own names (a HostWindow of its own, say) never meet them.
+namespace corvane {
+
 // Blocks of the process-wide local heap, zero-filled: one module frees what
 // another allocated.
 void* PrefsAlloc(size_t bytes);
@@ -23,11 +27,30 @@ bool OwnsPrefsTable(const PrefsFramework* table);
 void ForgetPrefsTable(void);
 // The window that holds "PFsW" for this module.
 HWND PrefsTableWindow(void);
+// The player's main window the module found or published the table through:
+// every request about the pages goes there, whatever window a caller names.
+HWND PrefsHostWindow(void);
 // A user registered a page through the owner's table.
 void CountSharedPage(void);
+// A user took back its pages: nothing in the owner's table reaches its code.
+void ReleaseSharedPages(void);
 // A user whose pages are still in another module's table stays loaded: that
 // module's teardown calls the pages' callbacks and reads their tab arrays.
 void KeepLoadedWhilePagesShared(void);
+
+// The pages this module registered itself, by index and record (a slot emptied
+// or a table replaced since does not count). Room is made before a page is
+// registered, so that a page once registered is always noted.
+bool ReserveOwnPage(void);
+void NoteOwnPage(int index, const PageRecord* page);
+bool IsOwnPage(const PrefsFramework* table, int index);
+void ForgetOwnPages(void);
+
+// The owner's AddPrefsPage as the table holds it, for other modules: their pages
+// are not the owner's own.
+int __cdecl AddSharedPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name,
+                               TabEntry* tabs, int tabCount, int placement, PageNotifyCallback notify,
+                               PageExpandCallback expand, TabDialogCreator creator);
 
 // The page record at `index`, or null for an index outside the table or an empty slot.
 PageRecord* PageAt(const PrefsFramework* table, int index);
@@ -78,3 +101,5 @@ void ReleasePrefsDialogs(PrefsFramework* table);
 // The player's dialog-creation imports, patched while the table is published.
 void InterceptHostDialogs(void);
 void ReleaseHostDialogs(void);
+
+}  // namespace corvane

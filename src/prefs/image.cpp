@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace corvane {
+
 namespace {
 // The loader maps the headers into the first page; nothing past it is known to
 // be there before the size of image has been read.
@@ -67,3 +69,5 @@ DWORD ImageDirectoryEntry(const ImageView& view, int index) {
   const size_t directory = offsetof(IMAGE_NT_HEADERS32, OptionalHeader.DataDirectory);
   return DWORD(view.headers - view.base) + DWORD(directory + sizeof(IMAGE_DATA_DIRECTORY) * size_t(index));
 }
+
+}  // namespace corvane

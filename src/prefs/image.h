@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+namespace corvane {
+
 struct ImageView {
   const BYTE* base;
   DWORD size;           // the optional header's size of image
@@ -34,3 +36,5 @@ bool ImageRecord(const ImageView& view, DWORD rva, Record* record) {
 // The relative address of the headers' data-directory entry `index`
 // (IMAGE_DIRECTORY_ENTRY_...), for ImageRecord.
 DWORD ImageDirectoryEntry(const ImageView& view, int index);
+
+}  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include "image.h"
 
+namespace corvane {
+
 namespace {
 const DWORD WRITABLE = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
 // The access bits of a protection; the rest (guard, caching) are modifiers.
@@ -147,3 +149,5 @@ bool UnpatchImports(ImportHookTable* table, const void* base) {
   if (table) table->unrestored = 0;
   return EditImports(table, base, UnpatchSlot);
 }
+
+}  // namespace corvane

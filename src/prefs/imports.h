@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+namespace corvane {
+
 struct ImportHookRow {
   const char* importName;  // null ends the rows
   void* replacement;
@@ -24,3 +26,5 @@ bool PatchImports(ImportHookTable* table, const void* base);
 // back. A slot that holds someone else's routine over ours, or still holds ours
 // in memory that cannot be made writable, is counted in `unrestored`.
 bool UnpatchImports(ImportHookTable* table, const void* base);
+
+}  // namespace corvane

@@ -2,6 +2,8 @@
 #include "framework.h"
 #include "imports.h"
 
+namespace corvane {
+
 namespace {
 typedef HWND(WINAPI* CreateDialogParamARoutine)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
 typedef HWND(WINAPI* CreateDialogParamWRoutine)(HINSTANCE, LPCWSTR, HWND, DLGPROC, LPARAM);
@@ -62,3 +64,5 @@ void ReleaseHostDialogs(void) {
   // memory stayed read-only) may call us after the player frees this module.
   if (importHooks.unrestored > 0) KeepModuleLoaded();
 }
+
+}  // namespace corvane

@@ -1,5 +1,7 @@
 #include "framework.h"
 
+namespace corvane {
+
 void* PrefsAlloc(size_t bytes) { return LocalAlloc(LPTR, bytes); }
 
 void* PrefsRealloc(void* block, size_t bytes) {
@@ -10,3 +12,5 @@ void* PrefsRealloc(void* block, size_t bytes) {
 void PrefsFree(void* block) {
   if (block) LocalFree(block);
 }
+
+}  // namespace corvane

@@ -4,12 +4,17 @@
 #include "base/text.h"
 #include "framework.h"
 
+using namespace corvane;
+
 namespace {
 const int MAX_TAB_COUNT = 0x7FFF;
 
 // Set while a page's callback is asked for its saved tab and during the
 // teardown: the page array is half made or half gone then, and a page
-// registered from inside the callback would take the same slot.
+// registered from inside the callback would take the same slot. Also while the
+// module takes its own pages back. A teardown or a removal asked for then is
+// refused as well: the one under way ends by itself, and one during the question
+// would free the page being made.
 bool registrationClosed;
 
 // Both forms are cut to the buffer on whole characters by TextCopy: a lead byte
@@ -47,11 +52,63 @@ void FreeTabNames(PageRecord* page) {
     page->tabs[e].name = nullptr;
   }
 }
-}  // namespace
 
-int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
-                         int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
-                         TabDialogCreator creator) {
+// True when `tabs` shares an entry with a registered page's array: the two
+// pages would write one set of captions, and the teardown free them once.
+bool TabsInUse(const PrefsFramework* table, const TabEntry* tabs, int tabCount) {
+  auto first = reinterpret_cast<UINT_PTR>(tabs);
+  UINT_PTR end = first + sizeof(TabEntry) * UINT_PTR(tabCount);
+  for (int i = 0; i < table->pageCount; ++i) {
+    const PageRecord* page = PageAt(table, i);
+    if (!page || !page->tabs || TabCountOf(page) < 1) continue;
+    auto pageFirst = reinterpret_cast<UINT_PTR>(page->tabs);
+    if (first < pageFirst + sizeof(TabEntry) * UINT_PTR(TabCountOf(page)) && pageFirst < end) return true;
+  }
+  return false;
+}
+
+// Takes page `i` (not null) out of the table and the player, as the teardown
+// does with every page. The slot is emptied first: the callback told its tab
+// may look at the table, or take its module's own pages back.
+void TakeOutPage(PrefsFramework* table, int i) {
+  PageRecord* page = table->pages[i];
+  table->pages[i] = nullptr;
+  // The requests go to the window the page was registered through: the caller's
+  // argument may be anything, and a record the player still held once freed
+  // would come back as another page.
+  SendMessageW(PrefsHostWindow(), WM_USER, reinterpret_cast<WPARAM>(page), HC_REMOVE_PAGE);
+  if (page->notifyCallback && TabCountOf(page) > 1) {
+    page->notifyCallback(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_TELL, CurrentTabOf(page), i);
+  }
+  FreeTabNames(page);
+  PrefsFree(page);
+}
+
+// The module's pages alone, from whichever table it uses. The page dialog of
+// one on screen runs the owner's procedure over this module's tabs: it goes first.
+void TakeOutOwnPages(PrefsFramework* table) {
+  for (int i = 0; i < table->pageCount; ++i) {
+    if (!IsOwnPage(table, i)) continue;
+    if (IsPrefsPageShown(table, i)) {
+      DestroyWindow(table->pageDialog);
+      table->pageDialog = nullptr;
+    }
+    TakeOutPage(table, i);
+  }
+  ForgetOwnPages();
+}
+
+// True when a page in the table is not this module's own.
+bool HoldsOthersPages(const PrefsFramework* table) {
+  for (int i = 0; i < table->pageCount; ++i) {
+    if (PageAt(table, i) && !IsOwnPage(table, i)) return true;
+  }
+  return false;
+}
+
+int RegisterPage(bool own, HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
+                 int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
+                 TabDialogCreator creator) {
   // Checked before anything is made: the arguments may come from another module.
   if (!tabs || tabCount < 1 || tabCount > MAX_TAB_COUNT) return -1;
   // The page goes to the player through this window: without it the player never
@@ -60,13 +117,20 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
   PrefsFramework* table = AttachPrefsFramework(hostWindow);
   if (!table) return -1;
   if (registrationClosed) return -1;
+  // Room to note the page before it exists: a page registered is always one
+  // this module can take back.
+  if (own && !ReserveOwnPage()) return -1;
   if (!OwnsPrefsTable(table)) {
     int index = table->addPage(hostWindow, instance, dialogId, name, tabs, tabCount, placement, notify, expand,
                                creator);
-    if (index >= 0) CountSharedPage();
+    if (index >= 0) {
+      CountSharedPage();
+      NoteOwnPage(index, PageAt(table, index));
+    }
     return index;
   }
 
+  if (TabsInUse(table, tabs, tabCount)) return -1;
   if (!GrowPages(table)) return -1;
   DWORD version = GetHostVersion(hostWindow);
   NoteRegisteredHostVersion(version);
@@ -102,8 +166,24 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
   SendMessageW(hostWindow, WM_USER, reinterpret_cast<WPARAM>(page),
                version >= HOST_VERSION_WIDE_NAMES ? HC_ADD_PAGE_W : HC_ADD_PAGE_A);
   table->pageCount += 1;
+  if (own) NoteOwnPage(table->pageCount - 1, page);
   PlaceInOpenPrefsDialogs(table->pageCount - 1);
   return table->pageCount - 1;
+}
+}  // namespace
+
+int __cdecl corvane::AddSharedPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name,
+                                        TabEntry* tabs, int tabCount, int placement, PageNotifyCallback notify,
+                                        PageExpandCallback expand, TabDialogCreator creator) {
+  return RegisterPage(false, hostWindow, instance, dialogId, name, tabs, tabCount, placement, notify, expand,
+                      creator);
+}
+
+int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, const wchar_t* name, TabEntry* tabs,
+                         int tabCount, int placement, PageNotifyCallback notify, PageExpandCallback expand,
+                         TabDialogCreator creator) {
+  return RegisterPage(true, hostWindow, instance, dialogId, name, tabs, tabCount, placement, notify, expand,
+                      creator);
 }
 
 void __cdecl OpenPrefsPage(int index, HWND hostWindow, int tab) {
@@ -131,11 +211,12 @@ void __cdecl OpenPrefsPage(int index, HWND hostWindow, int tab) {
   }
 }
 
-void __cdecl RemovePrefsPages(HWND hostWindow) {
+void __cdecl RemovePrefsPages(HWND) {
   KeepLoadedWhilePagesShared();
   PrefsFramework* table = CurrentPrefsTable();
   // A user never tears down: its pages go with the owner's teardown.
   if (!OwnsPrefsTable(table)) return;
+  if (registrationClosed) return;
   registrationClosed = true;
   // The page dialog on screen runs this module's procedure: it goes before the
   // module may, whatever the player does when told its page is gone.
@@ -145,16 +226,7 @@ void __cdecl RemovePrefsPages(HWND hostWindow) {
   ReleasePrefsDialogs(table);
 
   for (int i = 0; i < table->pageCount; ++i) {
-    PageRecord* page = table->pages ? table->pages[i] : nullptr;
-    if (!page) continue;
-    SendMessageW(hostWindow, WM_USER, reinterpret_cast<WPARAM>(page), HC_REMOVE_PAGE);
-    if (page->notifyCallback && TabCountOf(page) > 1) {
-      page->notifyCallback(nullptr, PREFS_SAVED_TAB, PREFS_SAVED_TAB_TELL, CurrentTabOf(page), i);
-    }
-    FreeTabNames(page);
-    // Emptied first: a callback of a later page may still look at the table.
-    table->pages[i] = nullptr;
-    PrefsFree(page);
+    if (PageAt(table, i)) TakeOutPage(table, i);
   }
   ReleaseHostDialogs();
 
@@ -164,6 +236,23 @@ void __cdecl RemovePrefsPages(HWND hostWindow) {
   PrefsFree(table);
   ForgetPrefsTable();
   registrationClosed = false;
+}
+
+void __cdecl RemoveOwnPrefsPages(void) {
+  KeepLoadedWhilePagesShared();
+  PrefsFramework* table = CurrentPrefsTable();
+  if (!table || registrationClosed) return;
+  // An owner alone in its table tears it down: the next module to register
+  // publishes a table of its own, and nothing reaches this module's code.
+  if (OwnsPrefsTable(table) && !HoldsOthersPages(table)) {
+    RemovePrefsPages(PrefsHostWindow());
+    return;
+  }
+  registrationClosed = true;
+  TakeOutOwnPages(table);
+  registrationClosed = false;
+  // An owner still runs the others' pages, and stays held until its teardown.
+  if (!OwnsPrefsTable(table)) ReleaseSharedPages();
 }
 
 void __cdecl SetPrefsTabName(int index, int tab, const wchar_t* caption) {

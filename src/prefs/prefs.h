@@ -26,8 +26,8 @@
 // registration and page-opening calls to the owner's routines through the table.
 // The owner's code runs every page: the page dialog procedure, the tab container,
 // the tree work and the teardown, for the users' pages too; a user's own copy
-// runs only its SetPrefsTabName, ShowPrefsTabs and a RemovePrefsPages that
-// removes nothing. Two plug-ins may carry different builds: the first to
+// runs only its SetPrefsTabName, ShowPrefsTabs, a RemovePrefsPages that
+// removes nothing and its RemoveOwnPrefsPages. Two plug-ins may carry different builds: the first to
 // register runs everyone's pages, and what they share never changes (the
 // layouts below, the two properties, the routines' arguments and conventions).
 //
@@ -43,6 +43,8 @@
 //   OpenPrefsPage(page, mainWindow, -1);        // from the plug-in's configuration entry
 //   ...
 //   RemovePrefsPages(mainWindow);               // from the plug-in's quit, always
+//   ...
+//   RemoveOwnPrefsPages();                      // from an init that registered, then fails
 //
 // The page's dialog template (IDD_PAGE above) is a child dialog whose first child
 // window is a tab control. Entry e of the tab array shows dialog template
@@ -76,14 +78,24 @@
 // gives back the imports and any open dialog.
 //
 // Lifetime. A page lives from its registration until the owner's teardown (its
-// RemovePrefsPages); the tab array must stay valid for that long, and the owner's
-// teardown calls the page's notify callback. So the framework holds its module
+// RemovePrefsPages), or until its module takes its own pages back
+// (RemoveOwnPrefsPages); the tab array must stay valid for that long, and the
+// page's notify callback is told its tab then. So the framework holds its module
 // loaded (a counted reference) while the shared table reaches its code: the
 // owner from publishing until its teardown, a user from its first page until its
 // RemovePrefsPages sees the owner's table gone from a window that still exists
 // (a player's FreeLibrary meanwhile leaves it loaded); the owner pins itself for
 // good only when an import slot cannot be given back. After the owner's teardown
 // a user has no table; its next AddPrefsPage attaches afresh.
+//
+// Names. The public interface is the C names below and the PREFS_/PAGE_ macros
+// and constants; the libraries keep every other name of theirs in the C++
+// namespace corvane, so that a plug-in's own names (a HostWindow or a TextCopy
+// of its own, in C or C++) never meet them.
+//
+// Languages. The header reads as C99 or later and as C++11 or later. In C
+// before C11 the layout checks below are arrays of negative size where a layout
+// is not as stated.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -93,8 +105,12 @@
 #ifdef __cplusplus
 #define PREFS_LAYOUT_ASSERT(test, why) static_assert(test, why)
 extern "C" {
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define PREFS_LAYOUT_ASSERT(test, why) _Static_assert(test, why)
+#else
+#define PREFS_LAYOUT_JOIN_(a, b) a##b
+#define PREFS_LAYOUT_JOIN(a, b) PREFS_LAYOUT_JOIN_(a, b)
+#define PREFS_LAYOUT_ASSERT(test, why) typedef char PREFS_LAYOUT_JOIN(PrefsLayoutCheck, __LINE__)[(test) ? 1 : -1]
 #endif
 
 // The version of the shared layouts and conventions below (the records, the two
@@ -198,10 +214,12 @@ typedef void(__cdecl* OpenPageRoutine)(int page, HWND hostWindow, int tab);
 typedef void(__cdecl* RemovePagesRoutine)(HWND hostWindow);
 
 // The shared table, published as "PFsW". Only the owner's code changes
-// pageCount and pages; the window words describe the page now shown (the
-// player shows one page at a time).
+// pageCount and grows pages; a module taking its own pages back
+// (RemoveOwnPrefsPages) empties their slots, which stay null until the teardown
+// and which every build's routines skip. The window words describe the page now
+// shown (the player shows one page at a time).
 typedef struct PrefsFramework {
-  AddPageRoutine addPage;        // the owner's AddPrefsPage
+  AddPageRoutine addPage;        // the owner's AddPrefsPage, for the other modules' pages
   OpenPageRoutine openPage;      // the owner's OpenPrefsPage
   RemovePagesRoutine removePages;  // the owner's RemovePrefsPages
   WNDPROC dialogHook;            // the owner's procedure in front of the Preferences dialog
@@ -234,7 +252,9 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // state before this module's first successful AddPrefsPage and after the
 // owner's teardown; the routines that take a page index then do nothing. None
 // of them reports an error beyond the answers listed: they never fault on a bad
-// argument and never touch another module's memory for it.
+// argument and never touch another module's memory for it. From inside a notify
+// callback's saved-tab exchange (asked or told) registering and the teardown are
+// refused: AddPrefsPage answers -1, RemovePrefsPages does nothing.
 //
 // The order at close. When the Preferences dialog closes, its WM_DESTROY reaches
 // every page's notify callback first; only then are its children destroyed, so
@@ -248,9 +268,11 @@ PREFS_LAYOUT_ASSERT(offsetof(PrefsFramework, pages) == 40, "");
 // registration, shared by all modules), or -1, with nothing made, for each of:
 // a hostWindow that is no window (checked at every registration), no table to be
 // had (the window has no child window to hold "PFsW"), no memory, a tab count
-// below 1 or above 0x7FFF, a null tab array, or a registration from inside the
-// saved-tab question or the owner's teardown. The one answer covers every
-// cause; each is the caller's own argument or moment, so it can be told apart
+// below 1 or above 0x7FFF, a null tab array, a tab array that shares an entry
+// with a registered page's (the same array twice, say: the two would write one
+// set of captions), or a registration from inside the saved-tab question, the
+// owner's teardown or a module's taking back of its pages. The one answer covers
+// every cause; each is the caller's own argument or moment, so it can be told apart
 // before the call (IsWindow, the count, where it calls from).
 // When: from the plug-in's initialisation (the player has filled in its main
 // window; before that there is no window, and the answer is -1) or later on the
@@ -276,24 +298,39 @@ int __cdecl AddPrefsPage(HWND hostWindow, HINSTANCE instance, int dialogId, cons
 // the page's current tab, its dialog made once. A tab that is no position on the
 // page (below -1, or past the tabs shown) is refused: the page opens as with -1,
 // on its current tab, and nothing is stored. No answer. Does nothing for an index
-// that is not a page and with no table (so nothing after the teardown). When:
-// from the plug-in's configuration entry or later on the player's thread, not
-// from inside the saved-tab question or the teardown.
+// that is not a page and with no table (so nothing after the teardown). The
+// request goes to the player through hostWindow: with one that is no window (0,
+// say) nothing opens, though a valid tab is still stored as the current tab.
+// When: from the plug-in's configuration entry or later on the player's thread,
+// not from inside the saved-tab question or the teardown.
 void __cdecl OpenPrefsPage(int page, HWND hostWindow, int tab);
 // The teardown, in the owner: destroys the page dialog on screen, gives an open
 // Preferences dialog its own procedure back, removes every module's pages from
 // the player, hands each multi-tab page its current tab (PREFS_SAVED_TAB_TELL),
 // frees every block, withdraws "PFsW" and gives the player's imports back. In a
-// user, and with no table, it removes nothing. When: from the plug-in's quit,
-// always (also when it registered nothing), and from an init that registered
-// pages and then answers failure, before it answers: the player frees such a
-// plug-in at once and never calls its quit. Pages are registered from inits one
-// plug-in at a time, so an owner's failing init holds only its own pages: its
-// teardown costs no other plug-in anything, and the next plug-in to register
-// publishes a table of its own. A user's pages stay with the owner until the
+// user, and with no table, it removes nothing. hostWindow is not used: the
+// remove requests go to the window the table was published through, the one the
+// pages were registered with, whatever is passed (0 included), so that the player
+// never keeps a record once freed. When: from the plug-in's quit, always (also
+// when it registered nothing). A user's pages stay with the owner until the
 // owner's teardown, and the framework keeps that module loaded so long. Not from
-// a callback. Calling it again after the teardown does nothing.
+// a callback: from a saved-tab exchange it is refused (does nothing). Calling it
+// again after the teardown does nothing.
 void __cdecl RemovePrefsPages(HWND hostWindow);
+// Takes back the pages this module registered itself, whichever module owns the
+// table: each is removed from the player (its page dialog first, when it is on
+// screen), told its current tab (PREFS_SAVED_TAB_TELL) and freed, and its slot
+// in the table is left empty (the other pages keep their indices). In an owner
+// whose table then holds no other module's page it is the teardown, as
+// RemovePrefsPages; an owner that still runs other modules' pages keeps its
+// table and stays loaded. A user gives back the hold the framework took on its
+// module, so that the player's FreeLibrary unloads it. When: from an init that
+// registered pages and then answers failure, before it answers (the player
+// frees such a plug-in at once and never calls its quit), or later on the
+// player's thread. Not from a callback; from inside a saved-tab exchange this
+// module's copy runs (its own removal, or its teardown or registration as owner)
+// it does nothing. With no table, or no page of this module's, it does nothing.
+void __cdecl RemoveOwnPrefsPages(void);
 // Stores a copy of `caption` (null: empty) as the caption of entry number `tab`
 // (an index into the TabEntry array, hidden entries counted). Shown only through
 // ShowPrefsTabs. Does nothing for an index that is not a page, a tab outside the
@@ -307,9 +344,9 @@ typedef enum PrefsTabsMode { PREFS_TABS_INSERT = 0, PREFS_TABS_RELABEL = 1 } Pre
 // is created, so a plug-in needs it only after emptying the control while its
 // page is shown (TCM_DELETEALLITEMS, say, to hide or show an entry at once; into
 // a filled control it adds a second set). Re-label mode gives the tabs on screen
-// the entries' current captions, after SetPrefsTabName. Either acts only while
-// that page is shown; otherwise, and for an index that is not a page, it does
-// nothing.
+// the entries' current captions, after SetPrefsTabName; any mode other than
+// PREFS_TABS_INSERT re-labels. Either acts only while that page is shown;
+// otherwise, and for an index that is not a page, it does nothing.
 void __cdecl ShowPrefsTabs(int page, int mode);
 
 // The record of page `page` in the framework this module uses (its own table or

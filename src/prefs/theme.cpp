@@ -3,6 +3,8 @@
 
 #include "framework.h"
 
+namespace corvane {
+
 void ApplyTabTexture(HWND window) {
   // Loaded and released at each use: the theme library is optional, and the
   // framework keeps no lasting tie to it.
@@ -13,3 +15,5 @@ void ApplyTabTexture(HWND window) {
   if (enable) enable(window, ETDT_ENABLETAB);
   FreeLibrary(theme);
 }
+
+}  // namespace corvane

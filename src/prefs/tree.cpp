@@ -1,6 +1,8 @@
 #include "base/module.h"
 #include "framework.h"
 
+namespace corvane {
+
 namespace {
 // The Preferences dialogs the hook stands in front of. One saved procedure serves
 // them all, so it is let go only when the last of them is destroyed.
@@ -178,3 +180,5 @@ void ReleasePrefsDialogs(PrefsFramework* table) {
   table->savedDialogProc = nullptr;
   ForgetItemTrees();
 }
+
+}  // namespace corvane

@@ -38,6 +38,8 @@
 #include "base/host_codes.h"
 #include "framework.h"
 
+namespace corvane {
+
 namespace {
 // Set only while the framework's own expand or collapse request is sent, so the
 // notifications it causes stay away from the pages' callbacks.
@@ -593,3 +595,5 @@ void ForgetItemTrees(void) {
   itemTrees = nullptr;
   itemTreeCount = 0;
 }
+
+}  // namespace corvane

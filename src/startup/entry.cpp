@@ -6,6 +6,8 @@
 #include "host/requests.h"
 #include "records.h"
 
+using namespace corvane;
+
 namespace {
 bool TitlesKnownFor(DWORD version) {
   return version <= HOST_VERSION_LAST_CLASSIC_ENTRIES || version >= HOST_VERSION_FIRST_EXTENDED_ENTRIES;

@@ -12,6 +12,8 @@
 #include "state/save.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 WNDPROC savedHostProc;
 bool hookInstalled;

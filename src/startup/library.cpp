@@ -10,6 +10,8 @@
 #include "state/settings.h"
 #include "title.h"
 
+using namespace corvane;
+
 namespace {
 HWND libraryWindow;
 int libraryLookupCode;

@@ -10,6 +10,8 @@
 #include "state/run.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 namespace {
 void ClearOption(DWORD bit) { Settings().OptionFlags &= ~bit; }
 

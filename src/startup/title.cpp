@@ -7,6 +7,8 @@
 #include "host/requests.h"
 #include "records.h"
 
+using namespace corvane;
+
 namespace {
 wchar_t titleBuffer[TITLE_BUFFER_CAPACITY];
 

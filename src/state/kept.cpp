@@ -7,6 +7,8 @@
 #include "base/text.h"
 #include "test_seams.h"
 
+using namespace corvane;
+
 namespace {
 
 const char HEADER_1[] = "Corvane kept positions 1";

@@ -2,6 +2,8 @@
 
 #include "base/text.h"
 
+using namespace corvane;
+
 namespace {
 const int FIELD_COUNT = 5;
 

@@ -10,6 +10,8 @@
 #include "settings.h"
 #include "test_seams.h"
 
+using namespace corvane;
+
 namespace {
 // A place kept this close to the start is no place: the listener had only begun.
 const int LEAST_KEPT_MS = 30000;

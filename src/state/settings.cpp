@@ -9,6 +9,8 @@
 #include "host/requests.h"
 #include "run.h"
 
+using namespace corvane;
+
 namespace {
 SettingsRecord settings = SETTINGS_DEFAULT;
 wchar_t settingsFile[SETTINGS_FILE_CAPACITY];

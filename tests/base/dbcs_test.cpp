@@ -10,6 +10,8 @@
 
 #include "base/text.h"
 
+using namespace corvane;
+
 TEST(NarrowCuts, NeverSplitADoubleByteCharacter) {
   ASSERT_EQ(932u, GetACP()) << "the test runs with LC_ALL=ja_JP.UTF-8";
   const char* const A = "\x82\xA0";  // HIRAGANA LETTER A

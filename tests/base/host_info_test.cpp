@@ -7,6 +7,8 @@
 #include "plugin/descriptor.h"
 #include "simhost.h"
 
+using namespace corvane;
+
 using namespace sim;
 
 TEST(HostInfo, VersionOnceAndPathsInThePlayersFormCut) {

@@ -9,6 +9,8 @@
 #include "base/text.h"
 #include "simhost.h"
 
+using namespace corvane;
+
 namespace {
 
 struct TemplateCase {

@@ -12,6 +12,8 @@
 #include "resources/resource.h"
 #include "simhost.h"
 
+using namespace corvane;
+
 using namespace sim;
 
 namespace {

@@ -12,13 +12,6 @@ using namespace prefs_test;
 
 namespace {
 
-// Copies under names of their own: a module that keeps itself loaded stays for
-// the rest of the process.
-std::wstring CopyInto(const sim::Host& host, const std::wstring& from, const std::wstring& name) {
-  std::wstring path = host.iniDirectory + L"\\" + name;
-  return CopyFileW(from.c_str(), path.c_str(), FALSE) ? path : std::wstring();
-}
-
 TEST(FailedInit, TheTableReachesOnlyLoadedCode) {
   int run = 0;
   for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
@@ -117,6 +110,84 @@ TEST(FailedInit, AnInitThatWithdrawsItsPagesCostsNoOtherPlugInAnything) {
     corvanePage->tabAndDialogId = (0u << 16) | LOWORD(corvanePage->tabAndDialogId);
     EXPECT_TRUE(m.host.Exit());
     EXPECT_EQ(L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page")) << "told at the teardown";
+  }
+}
+}  // namespace
+
+namespace {
+// A plug-in whose init fails after registering takes its own pages back,
+// whichever module owns the table: the player keeps none of its records, it is
+// unloaded by the player's FreeLibrary, and Corvane's page works on.
+TEST(FailedInit, AnInitThatTakesItsPagesBackLeavesNothingBehind) {
+  int run = 0;
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    ++run;
+    Modules m;
+    WritePrivateProfileStringW(L"Corvane", L"wa_cur_page", L"1", m.host.iniFile.c_str());
+    const std::wstring userPath = CopyInto(m.host, sim::BesideProgram(USER_PLUGIN_FILE),
+                                           L"gen_taking_back_user" + std::to_wstring(run) + L".dll");
+    ASSERT_FALSE(userPath.empty());
+    auto startFailingUser = [&] {
+      if (!m.StartUser(false, userPath)) return false;
+      m.user.state->failInit = FAIL_INIT_TAKES_PAGES_BACK;
+      return m.user.plugin->Init() == 1;
+    };
+    if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
+    ASSERT_TRUE(startFailingUser());
+    if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+
+    EXPECT_EQ(nullptr, GetModuleHandleW(userPath.c_str())) << "the player's FreeLibrary unloaded it";
+    EXPECT_EQ(USER_PAGE_KINDS, m.host.CountRequests(sim::code::REMOVE_PAGE));
+    ASSERT_EQ(1u, m.host.prefsPages.size());
+    PrefsFramework* table = m.Table();
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(m.host.module, ModuleOf(reinterpret_cast<void*>(table->addPage)));
+    EXPECT_EQ(m.host.module, ModuleOf(*ProgramImportSlot("user32.dll", "CreateDialogParamW")));
+    PageRecord* corvanePage = static_cast<PageRecord*>(const_cast<void*>(m.host.prefsPages[0].record));
+    EXPECT_EQ(1, CurrentTab(corvanePage)) << "Corvane's saved tab was read";
+
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    ASSERT_TRUE(m.host.ShowPrefsPage(0));
+    HWND tabs = FindWindowExW(m.host.pageDialog, nullptr, WC_TABCONTROLW, nullptr);
+    EXPECT_EQ(1, int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0))) << "Corvane's page opens on its saved tab";
+    ASSERT_TRUE(m.host.ClosePrefs());
+    corvanePage->tabAndDialogId = (0u << 16) | LOWORD(corvanePage->tabAndDialogId);
+    EXPECT_TRUE(m.host.Exit());
+    EXPECT_EQ(L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page")) << "told at the teardown";
+  }
+}
+}  // namespace
+
+namespace {
+// The example's init, failing after it registered, takes its page back in
+// either place: the player keeps only Corvane's page and unloads the example.
+TEST(FailedInit, TheExamplesFailingInitTakesItsPageBack) {
+  int run = 0;
+  for (Order order : {Order::CorvaneFirst, Order::UserFirst}) {
+    SCOPED_TRACE(OrderName(order));
+    ++run;
+    Modules m;
+    const std::wstring path = CopyInto(m.host, sim::BesideProgram(L"prefs_refusing_example.dll"),
+                                       L"gen_refusing_example" + std::to_wstring(run) + L".dll");
+    ASSERT_FALSE(path.empty());
+    auto startExample = [&] {
+      sim::Plugin* example = m.host.LoadPlugin(path);
+      return example && example->Init() == 1;
+    };
+    if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
+    ASSERT_TRUE(startExample()) << "its init answers failure";
+    if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+
+    EXPECT_EQ(nullptr, GetModuleHandleW(path.c_str())) << "the player's FreeLibrary unloaded it";
+    EXPECT_EQ(1, m.host.CountRequests(sim::code::REMOVE_PAGE));
+    ASSERT_EQ(1u, m.host.prefsPages.size());
+    ASSERT_NE(nullptr, m.Table());
+    EXPECT_EQ(m.host.module, ModuleOf(reinterpret_cast<void*>(m.Table()->addPage)));
+    ASSERT_NE(nullptr, m.host.OpenPrefs());
+    EXPECT_TRUE(m.host.ShowPrefsPage(0));
+    ASSERT_TRUE(m.host.ClosePrefs());
+    EXPECT_TRUE(m.host.Exit());
   }
 }
 }  // namespace

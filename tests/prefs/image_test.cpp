@@ -11,6 +11,8 @@
 #include "slots.h"
 #include "prefs/imports.h"
 
+using namespace corvane;
+
 using namespace crafted;
 
 namespace {

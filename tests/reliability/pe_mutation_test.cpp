@@ -17,6 +17,8 @@
 #include "crafted_image.h"
 #include "prefs/imports.h"
 
+using namespace corvane;
+
 using namespace crafted;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "startup/sequence.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 using namespace expect;
 using namespace sim::play_state;
 

@@ -9,6 +9,8 @@
 #include "session.h"
 #include "state/settings.h"
 
+using namespace corvane;
+
 using namespace session;
 
 namespace {

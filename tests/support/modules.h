@@ -26,6 +26,8 @@ struct UserModule {
   UserShowTabsRoutine showTabs = nullptr;
   UserRemovePagesRoutine removePages = nullptr;
   UserAddPlacedPageRoutine addPlacedPage = nullptr;
+  UserRemoveOwnPagesRoutine removeOwnPages = nullptr;
+  UserAddPageOverRoutine addPageOver = nullptr;
 };
 
 class Modules {
@@ -49,6 +51,8 @@ class Modules {
     user.showTabs = reinterpret_cast<UserShowTabsRoutine>(GetProcAddress(m, USER_SHOW_TABS_EXPORT));
     user.removePages = reinterpret_cast<UserRemovePagesRoutine>(GetProcAddress(m, USER_REMOVE_PAGES_EXPORT));
     user.addPlacedPage = reinterpret_cast<UserAddPlacedPageRoutine>(GetProcAddress(m, USER_ADD_PLACED_PAGE_EXPORT));
+    user.removeOwnPages = reinterpret_cast<UserRemoveOwnPagesRoutine>(GetProcAddress(m, USER_REMOVE_OWN_PAGES_EXPORT));
+    user.addPageOver = reinterpret_cast<UserAddPageOverRoutine>(GetProcAddress(m, USER_ADD_PAGE_OVER_EXPORT));
     if (init && user.plugin->Init() != 0) return ::testing::AssertionFailure() << "user init failed";
     return ::testing::AssertionSuccess();
   }
@@ -82,6 +86,13 @@ class Modules {
     }
   }
 };
+
+// A copy of a module under a name of its own in the player's folder, or empty:
+// a module that keeps itself loaded stays for the rest of the process.
+inline std::wstring CopyInto(const sim::Host& host, const std::wstring& from, const std::wstring& name) {
+  std::wstring path = host.iniDirectory + L"\\" + name;
+  return CopyFileW(from.c_str(), path.c_str(), FALSE) ? path : std::wstring();
+}
 
 // The module that holds `address`, or null.
 inline HMODULE ModuleOf(const void* address) {

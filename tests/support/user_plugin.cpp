@@ -6,13 +6,19 @@
 #include "plugin_record.h"
 #include "prefs/prefs.h"
 
+// Names the framework's libraries also use, as any plug-in may have its own
+// (defined below, at global scope beside the libraries): they link, and the
+// plug-in's own calls reach its own.
+HWND HostWindow(void);
+DWORD GetHostVersion(HWND window);
+
 namespace {
 
 using Descriptor = sim::GeneralPurposeRecord;
 
 Descriptor descriptor = {0x10, "Framework test plug-in", nullptr, nullptr, nullptr, nullptr, nullptr};
 
-UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0, 0, 0, 0};
+UserPluginState state = {{-1, -1, -1, -1}, 1, {}, 0, {}, 0, 1, {}, 0, 0, 0, 0, 0};
 
 INT_PTR CALLBACK TabProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
   if (message == WM_INITDIALOG && state.childCount < 64) {
@@ -35,8 +41,13 @@ void __cdecl Notify(HWND window, int message, WPARAM wParam, LPARAM lParam, int 
   if (state.notifyCount < 64) {
     state.notifyCalls[state.notifyCount++] = {window, message, wParam, lParam, page, code, item};
   }
+  if (message == PREFS_SAVED_TAB && wParam == PREFS_SAVED_TAB_TELL) {
+    if (state.exchangeCalls & TEARDOWN_WHEN_TOLD) RemovePrefsPages(HostWindow());
+    if (state.exchangeCalls & OWN_BACK_WHEN_TOLD) RemoveOwnPrefsPages();
+  }
   if (message == PREFS_SAVED_TAB && wParam == PREFS_SAVED_TAB_ASK && lParam) {
     *reinterpret_cast<int*>(lParam) = state.savedTabAnswer;
+    if (state.exchangeCalls & TEARDOWN_WHEN_ASKED) RemovePrefsPages(HostWindow());
     if (state.addWhenAsked) {
       state.addWhenAsked = 0;
       state.addedWhenAsked = AddTwoTabPage(descriptor.hostWindow, L"User: registered while asked");
@@ -79,13 +90,23 @@ int Init(void) {
     state.pageIndex[n] = index;
     for (int tab = 0; tab < pages[n].count; ++tab) SetPrefsTabName(index, tab, captions[n][tab]);
   }
-  if (state.failInit == FAIL_INIT_WITHDRAWN) RemovePrefsPages(descriptor.hostWindow);
+  if (state.failInit == FAIL_INIT_WITHDRAWN) RemovePrefsPages(HostWindow());
+  if (state.failInit == FAIL_INIT_TAKES_PAGES_BACK) RemoveOwnPrefsPages();
   return state.failInit ? 1 : 0;
 }
-void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], descriptor.hostWindow, -1); }
-void Quit(void) { RemovePrefsPages(descriptor.hostWindow); }
+void Config(void) { OpenPrefsPage(state.pageIndex[TWO_TABS], HostWindow(), -1); }
+void Quit(void) { RemovePrefsPages(HostWindow()); }
 
 }  // namespace
+
+HWND HostWindow(void) { return descriptor.hostWindow; }
+DWORD GetHostVersion(HWND window) { return DWORD(SendMessageW(window, WM_USER, 0, 0)); }
+size_t TextCopy(wchar_t* dst, size_t capacity, const wchar_t* src) {
+  lstrcpynW(dst, src ? src : L"", int(capacity));
+  return size_t(lstrlenW(dst));
+}
+void* PrefsAlloc(size_t bytes) { return HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes); }
+void PrefsFree(void* block) { HeapFree(GetProcessHeap(), 0, block); }
 
 extern "C" {
 __declspec(dllexport) Descriptor* winampGetGeneralPurposePlugin(void) {
@@ -120,4 +141,10 @@ __declspec(dllexport) void __cdecl UserSetTabName(int page, int tab, const wchar
 }
 __declspec(dllexport) void __cdecl UserShowTabs(int page, int mode) { ShowPrefsTabs(page, mode); }
 __declspec(dllexport) void __cdecl UserRemovePages(HWND hostWindow) { RemovePrefsPages(hostWindow); }
+__declspec(dllexport) void __cdecl UserRemoveOwnPages(void) { RemoveOwnPrefsPages(); }
+__declspec(dllexport) int __cdecl UserAddPageOver(HWND hostWindow, int kind, int first, int count) {
+  if (kind < 0 || kind >= USER_PAGE_KINDS || first < 0 || first >= pages[kind].count) return -2;
+  return AddPrefsPage(hostWindow, descriptor.instance, 210, L"User: over another's tabs", pages[kind].tabs + first,
+                      count, -1, Notify, nullptr, nullptr);
+}
 }

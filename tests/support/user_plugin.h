@@ -32,6 +32,14 @@ struct ChildSeen {
 };
 
 const int FAIL_INIT_WITHDRAWN = 2;
+const int FAIL_INIT_TAKES_PAGES_BACK = 3;
+
+// What the notify callback calls from inside the saved-tab exchange (bits).
+enum ExchangeCall {
+  TEARDOWN_WHEN_ASKED = 1,    // RemovePrefsPages
+  TEARDOWN_WHEN_TOLD = 2,     // RemovePrefsPages
+  OWN_BACK_WHEN_TOLD = 4,     // RemoveOwnPrefsPages
+};
 
 struct UserPluginState {
   int pageIndex[USER_PAGE_KINDS];  // what AddPrefsPage returned
@@ -44,9 +52,10 @@ struct UserPluginState {
   int expandCalls[16];       // the page index of each expand question
   int expandCount;
   int failInit;              // non-zero: its init registers its pages, then answers failure; FAIL_INIT_WITHDRAWN:
-                             // it calls RemovePrefsPages first, as the framework asks of such an init
+                             // it calls RemovePrefsPages first; FAIL_INIT_TAKES_PAGES_BACK: RemoveOwnPrefsPages
   int addWhenAsked;          // non-zero: the next saved-tab question registers another page
   int addedWhenAsked;        // what that registration returned
+  int exchangeCalls;         // ExchangeCall bits
 };
 
 extern "C" {
@@ -57,6 +66,9 @@ typedef void(__cdecl* UserOpenPageRoutine)(int page, HWND hostWindow, int tab);
 typedef void(__cdecl* UserSetTabNameRoutine)(int page, int tab, const wchar_t* caption);
 typedef void(__cdecl* UserShowTabsRoutine)(int page, int mode);
 typedef void(__cdecl* UserRemovePagesRoutine)(HWND hostWindow);
+typedef void(__cdecl* UserRemoveOwnPagesRoutine)(void);
+// A page over `count` entries of the tab array of the init's page `kind`, from entry `first` on.
+typedef int(__cdecl* UserAddPageOverRoutine)(HWND hostWindow, int kind, int first, int count);
 // A two-tab page with a placement; `withExpand` gives it the expand callback.
 typedef int(__cdecl* UserAddPlacedPageRoutine)(HWND hostWindow, const wchar_t* name, int placement, bool withExpand);
 }
@@ -69,4 +81,6 @@ typedef int(__cdecl* UserAddPlacedPageRoutine)(HWND hostWindow, const wchar_t* n
 #define USER_SHOW_TABS_EXPORT "UserShowTabs"          // ShowPrefsTabs through this module's copy
 #define USER_REMOVE_PAGES_EXPORT "UserRemovePages"    // RemovePrefsPages through this module's copy
 #define USER_ADD_PLACED_PAGE_EXPORT "UserAddPlacedPage"
+#define USER_REMOVE_OWN_PAGES_EXPORT "UserRemoveOwnPages"  // RemoveOwnPrefsPages
+#define USER_ADD_PAGE_OVER_EXPORT "UserAddPageOver"
 #define USER_PLUGIN_FILE L"prefs_user_plugin.dll"
