@@ -1,6 +1,6 @@
 # The plug-in's version from src/base/version.h, the one place it is written (its
 # three numbers; the texts the code shows are made from them): CORVANE_VERSION
-# ("2.6.0") names the release's files and is the installer's and the uninstaller's.
+# ("2.7.0") names the release's files and is the installer's and the uninstaller's.
 file(STRINGS ${CMAKE_SOURCE_DIR}/src/base/version.h version_lines REGEX "^#define PLUGIN_VERSION_(MAJOR|MINOR|PATCH) ")
 foreach(line ${version_lines})
   if(line MATCHES "^#define PLUGIN_VERSION_(MAJOR|MINOR|PATCH) ([0-9]+)$")

@@ -5,7 +5,7 @@
 #pragma once
 
 #define PLUGIN_VERSION_MAJOR 2
-#define PLUGIN_VERSION_MINOR 6
+#define PLUGIN_VERSION_MINOR 7
 #define PLUGIN_VERSION_PATCH 0
 
 #define PLUGIN_VERSION_TEXT_(number) #number

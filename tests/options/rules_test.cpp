@@ -218,7 +218,7 @@ TEST(Rules, TheHelpBoxShowsTheWholeTextUnderTheBoxTitle) {
     page.Click(IDC_LOAD_HELP);
     ASSERT_EQ(1u, page.host.boxes.size());
     const sim::MessageBoxRecord& box = page.host.boxes[0];
-    EXPECT_EQ(L"Corvane v2.6.0", box.caption);
+    EXPECT_EQ(L"Corvane v2.7.0", box.caption);
     EXPECT_EQ(
         L"With this option you can control what is loaded into Winamp's playlist on startup.\n\n"
         L"You can specify a particular file / playlist or using the following syntax be able\n"

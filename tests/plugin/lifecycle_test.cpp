@@ -18,7 +18,7 @@ const wchar_t* const TOO_OLD_TEXT =
     L"This plug-in requires Winamp v5.5 and up for it to work.\t\n"
     L"Please upgrade your Winamp client to be able to use this.";
 const wchar_t* const UNINSTALL_QUESTION = L"Do you also want to remove the saved settings for this plug-in?";
-const char* const BUILTIN_DESCRIPTION = "Corvane v2.6.0";
+const char* const BUILTIN_DESCRIPTION = "Corvane v2.7.0";
 
 // {30AED4E5-EF10-4277-8D49-27AB5570E891} and {75854C46-1F1A-4FAE-B3FA-EEA6B253490E}
 const GUID LANG_SERVICE_ID = {0x30AED4E5, 0xEF10, 0x4277, {0x8D, 0x49, 0x27, 0xAB, 0x55, 0x70, 0xE8, 0x91}};
@@ -71,7 +71,7 @@ TEST(VersionGate, RefusesHostsOlderThanFivePointFive) {
       EXPECT_TRUE(host.serviceCalls.empty());
       ASSERT_EQ(1u, host.boxes.size());
       EXPECT_EQ(host.mainWindow, host.boxes[0].owner);
-      EXPECT_EQ(L"Corvane v2.6.0", host.boxes[0].caption);
+      EXPECT_EQ(L"Corvane v2.7.0", host.boxes[0].caption);
       EXPECT_EQ(TOO_OLD_TEXT, host.boxes[0].text);
       EXPECT_EQ(UINT(MB_OK | MB_ICONINFORMATION), host.boxes[0].style);
       EXPECT_EQ(nullptr, host.module) << "the player frees a plug-in whose init failed at once";
@@ -170,7 +170,7 @@ TEST(LanguageService, MissingServiceLeavesBuiltInTexts) {
     host.boxAnswer = IDNO;
     EXPECT_EQ(0, host.Uninstall(host.mainWindow));
     ASSERT_EQ(1u, host.boxes.size());
-    EXPECT_EQ(L"Corvane v2.6.0", host.boxes[0].caption);
+    EXPECT_EQ(L"Corvane v2.7.0", host.boxes[0].caption);
     EXPECT_EQ(L"", host.boxes[0].text);
     Finish(host, result);
   }
@@ -208,15 +208,15 @@ struct DescriptionCase {
 TEST(Description, LocalisedFromStringThirtyFour) {
   const std::wstring longTemplate = std::wstring(300, L'A') + L"%s";
   const DescriptionCase cases[] = {
-      {"the plug-in's own string table", {}, {}, "Corvane v2.6.0", true, L"Corvane v2.6.0"},
-      {"a language pack", {{34, L"Corvane Fassung %s"}}, {}, "Corvane Fassung 2.6.0", true,
-       L"Corvane Fassung 2.6.0"},
-      {"a hostile template", {{34, L"%n%x%s%s%s%s%p"}}, {}, "%n%x2.6.0%p", true, L"%n%x2.6.0%p"},
+      {"the plug-in's own string table", {}, {}, "Corvane v2.7.0", true, L"Corvane v2.7.0"},
+      {"a language pack", {{34, L"Corvane Fassung %s"}}, {}, "Corvane Fassung 2.7.0", true,
+       L"Corvane Fassung 2.7.0"},
+      {"a hostile template", {{34, L"%n%x%s%s%s%s%p"}}, {}, "%n%x2.7.0%p", true, L"%n%x2.7.0%p"},
       {"no placeholder", {{34, L"Corvane"}}, {}, "Corvane", true, L"Corvane"},
       {"a template longer than the buffers", {{34, longTemplate}}, {}, std::string(259, 'A'), true,
        std::wstring(255, L'A')},
-      {"no narrow text (\"narrow string\" not handled)", {}, {service::NARROW_STRING}, "Corvane v2.6.0", false,
-       L"Corvane v2.6.0"},
+      {"no narrow text (\"narrow string\" not handled)", {}, {service::NARROW_STRING}, "Corvane v2.7.0", false,
+       L"Corvane v2.7.0"},
   };
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -318,7 +318,7 @@ TEST(Uninstall, YesRemovesTheSectionNoLeavesTheFile) {
     EXPECT_EQ(0, host.Uninstall(host.playlistWindow));
     ASSERT_EQ(1u, host.boxes.size());
     EXPECT_EQ(host.playlistWindow, host.boxes[0].owner);
-    EXPECT_EQ(L"Corvane v2.6.0", host.boxes[0].caption);
+    EXPECT_EQ(L"Corvane v2.7.0", host.boxes[0].caption);
     EXPECT_EQ(UNINSTALL_QUESTION, host.boxes[0].text);
     EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), host.boxes[0].style);
     if (answer == IDYES) {
@@ -341,7 +341,7 @@ TEST(Uninstall, CaptionIsBuiltOnce) {
   host.Uninstall(host.mainWindow);
   ASSERT_EQ(2u, host.boxes.size());
   EXPECT_EQ(host.boxes[0].caption, host.boxes[1].caption);
-  EXPECT_EQ(L"Corvane v2.6.0", host.boxes[1].caption);
+  EXPECT_EQ(L"Corvane v2.7.0", host.boxes[1].caption);
   EXPECT_EQ(1, host.CountLanguageCalls(service::STRING, 34));
   EXPECT_EQ(2, host.CountLanguageCalls(service::STRING, 33));
   Finish(host, result);
@@ -374,7 +374,7 @@ TEST(Uninstall, AfterAnEarlyStopStillAsksAndRemoves) {
     EXPECT_EQ(0, host.Uninstall(host.mainWindow));
     // No language service: the question is empty and the caption built in.
     ASSERT_EQ(1u, host.boxes.size());
-    EXPECT_EQ(L"Corvane v2.6.0", host.boxes[0].caption);
+    EXPECT_EQ(L"Corvane v2.7.0", host.boxes[0].caption);
     EXPECT_EQ(L"", host.boxes[0].text);
     EXPECT_EQ(UINT(MB_YESNO | MB_DEFBUTTON2), host.boxes[0].style);
     EXPECT_TRUE(host.serviceCalls.empty());

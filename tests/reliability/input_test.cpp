@@ -98,7 +98,7 @@ std::vector<PackCase> PackCases() {
   static const std::wstring w255(255, L'W');
   static const std::wstring formats = FORMATS;
   return {
-      {"format sequences", f, true, false, "%n2.6.0%x%ls%S%1$s%d%", L"%n2.6.0%x%ls%S%1$s%d%", f, f, f,
+      {"format sequences", f, true, false, "%n2.7.0%x%ls%S%1$s%d%", L"%n2.7.0%x%ls%S%1$s%d%", f, f, f,
        L"%nthe Corvane project%x%ls%S%1$s%d%", f + L"\n\n" + f + L"\n" + f + L"\n\n" + f + L"\n\n" + f + L"\n" + f,
        formats.c_str()},
       {"5,000 characters", LONG_TEXT, true, false, std::string(259, 'W'), std::wstring(255, L'W'), LONG_TEXT,
@@ -106,7 +106,7 @@ std::vector<PackCase> PackCases() {
       {"5,000 characters, buffers left unterminated", LONG_TEXT, true, true, std::string(259, 'W'),
        std::wstring(255, L'W'), LONG_TEXT, std::wstring(95, L'W'), LONG_TEXT, w1023, w1023, w255.c_str()},
       {"empty", L"", true, false, "", L"", L"", L"", L"", L"", L"\n\n\n\n\n\n\n\n", nullptr},
-      {"not given", L"", false, false, "Corvane v2.6.0", L"Corvane v2.6.0", L"", L"", L"", L"", L"\n\n\n\n\n\n\n\n", nullptr},
+      {"not given", L"", false, false, "Corvane v2.7.0", L"Corvane v2.7.0", L"", L"", L"", L"", L"\n\n\n\n\n\n\n\n", nullptr},
   };
 }
 
