@@ -88,7 +88,7 @@
 // good only when an import slot cannot be given back. After the owner's teardown
 // a user has no table; its next AddPrefsPage attaches afresh.
 //
-// Names. The public interface is the C names below and the PREFS_/PAGE_ macros
+// Names. The public interface is the C names below and the PREFS_ and PAGE_ macros
 // and constants; the libraries keep every other name of theirs in the C++
 // namespace corvane, so that a plug-in's own names (a HostWindow or a TextCopy
 // of its own, in C or C++) never meet them.
