@@ -151,6 +151,8 @@ void RunStartupSequence(void) {
   SettleResume(PlaceAndStart());
 }
 
+void StandAsideFromStart(void) { ReportRunEvent(RUN_START_RAN); }
+
 bool IsCurrentEntryWma(void) {
   WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));
   const wchar_t* name = reinterpret_cast<const wchar_t*>(AskHost(HC_GET_ENTRY_FILE_W, position));

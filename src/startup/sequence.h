@@ -7,6 +7,9 @@
 // Run once per player start; the run counts as started, and a crash resume is
 // guarded only when the saved entry was the one handed to the player.
 void RunStartupSequence(void);
+// In place of it when the player plays the files the user named on its command
+// line: nothing of the saved session is put back, and the run counts as started.
+void StandAsideFromStart(void);
 // The seek to the saved time is only worth making on the list that was saved:
 // same entry choice (neither random nor first) and, when asked for, the same
 // length, `length` being the list's length now.

@@ -75,7 +75,7 @@ void UseRecord(const LiveRecord& live) {
 }
 }  // namespace
 
-void ResumeAfterCrash(void) {
+void ResumeAfterCrash(bool startRestores) {
   LiveRecord live, from;
   bool livePresent = false, fromPresent = false;
   bool liveValid = ReadRecordKey(LIVE_KEY, live, livePresent);
@@ -85,6 +85,7 @@ void ResumeAfterCrash(void) {
   if (!HasOption(OPT_RESUME_AFTER_CRASH) || !livePresent) return;
   // Used once, whatever this start makes of it; a half-written one is no record.
   RemoveSettingKey(SettingsFile(), LIVE_KEY);
+  if (!startRestores) return;
   const SavedStateRecord& saved = Settings().SavedState;
   bool endedAfterTick = saved.track == NOT_CAPTURED_TRACK && saved.time_pos == NOT_CAPTURED_TIME;
   if (!liveValid || !endedAfterTick) return;
@@ -128,4 +129,7 @@ void ClearLiveRecord(void) {
   RemoveSettingKey(SettingsFile(), RESUMED_KEY);
   keysInFile = false;
   guarding = false;
+  // The file holds no record now: a tick of a run that goes on keeps one again,
+  // whether or not the state changed.
+  keptThisRun = false;
 }

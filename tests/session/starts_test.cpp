@@ -1,0 +1,209 @@
+// The player's own starts and stops through the real DLL, in both player
+// models: started with files named on its command line, a quit another module
+// refuses, a close while stopped on a long file, and a posted play meeting a
+// player that already plays. Another module takes part as a subclass of the
+// main window, beneath the plug-in's hook (loaded before it) or above it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "log_match.h"
+#include "session.h"
+#include "state/settings.h"
+
+using namespace session;
+using namespace sim::play_state;
+
+namespace {
+
+const DWORD MODELS[] = {sim::PLAYER_5_666, sim::PLAYER_5_9};
+const int MINUTE = 60000;
+
+enum class Other { None, Before, After };
+const Other ORDERS[] = {Other::None, Other::Before, Other::After};
+const char* OrderName(Other other) {
+  return other == Other::None ? "alone" : other == Other::Before ? "another module loaded before" : "another module loaded after";
+}
+
+// The other module: a subclass of the main window that may refuse the quit,
+// and may play in its init.
+struct OtherModule {
+  WNDPROC beneath = nullptr;
+  bool refusesQuit = false;
+  bool playsInInit = false;
+  int quitQuestions = 0;
+} other;
+
+LRESULT CALLBACK OtherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) {
+    ++other.quitQuestions;
+    if (other.refusesQuit) return 0;
+  }
+  return CallWindowProcW(other.beneath, window, message, wParam, lParam);
+}
+
+void InitOther(sim::Host& host) {
+  other.beneath = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OtherProc)));
+  if (!other.playsInInit) return;
+  // The other module's request is not the plug-in's.
+  const size_t at = host.log.size();
+  host.SendToMain(WM_COMMAND, sim::command::PLAY, 0);
+  if (at < host.log.size()) host.log.erase(host.log.begin() + long(at));
+}
+
+// The player's start with both modules in their order, then its step after the
+// last init; nothing posted has run yet.
+::testing::AssertionResult StartInOrder(PlayerRun& run, Other order) {
+  if (order == Other::Before) InitOther(run.host);
+  ::testing::AssertionResult started = run.Start();
+  if (!started) return started;
+  if (order == Other::After) InitOther(run.host);
+  run.host.InitsDone();
+  return started;
+}
+
+// The other module's subclass leaves the chain before the run's end (its own quit).
+void RemoveOther(PlayerRun& run) {
+  if (!other.beneath) return;
+  if (IsWindow(run.host.mainWindow)) {
+    // Only its own place is given back: above the hook, or beneath it (then the
+    // hook forwards to it until the module is gone).
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC)) == OtherProc) {
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(other.beneath));
+    } else {
+      other.refusesQuit = false;
+      return;  // beneath the hook: it stays, forwarding
+    }
+  }
+  other = OtherModule();
+}
+
+std::vector<std::string> ListOf(const sim::Host& host) {
+  std::vector<std::string> list;
+  for (const std::wstring& file : host.player.playlist) list.push_back(sim::Narrow(file));
+  return list;
+}
+
+// The requests by which the start puts a saved session back, any one of them.
+bool RestoreRequested(const sim::Host& host, std::string* which) {
+  for (const sim::Request& r : host.log) {
+    bool restoring = false;
+    if (r.message == WM_COMMAND) {
+      long id = long(LOWORD(r.wParam));
+      restoring = id == sim::command::PLAY || id == sim::command::PAUSE || id == sim::command::NEXT_ENTRY ||
+                  id == sim::command::START_OF_LIST || id == sim::command::RANDOMISE_LIST;
+    } else if (r.message == WM_USER) {
+      long code = long(r.lParam);
+      restoring = code == sim::code::SET_LIST_POSITION || code == sim::code::JUMP_TO_TIME ||
+                  code == sim::code::SET_SHUFFLE || code == sim::code::CLEAR_PLAYLIST ||
+                  code == sim::code::ADD_ENTRY || (code == sim::code::VOLUME && long(r.wParam) != sim::code::ASK_VOLUME);
+    }
+    if (restoring) {
+      *which = sim::DescribeRequest(r, &host);
+      return true;
+    }
+  }
+  return false;
+}
+
+const wchar_t* const NAMED_A = L"C:\\downloads\\song.mp3";
+const wchar_t* const NAMED_B = L"C:\\downloads\\other song.mp3";
+
+// The saved session: entry 2 of 5 at 1:01, paused; with the list's length
+// check passing for a list of `length`.
+void WriteSession(PlayerRun& run, DWORD options, int length) {
+  run.Set(L"options", long(options));
+  run.Set(L"time_pos", 61000);
+  run.Set(L"track", 2);
+  run.Set(L"length", length);
+  SetText(run.SettingsFile(), L"file_load", L"C:\\fixed\\content.mp3");
+}
+
+struct NamedCase {
+  const char* name;
+  const wchar_t* arguments;
+  std::vector<std::string> list;
+  DWORD options;
+};
+
+}  // namespace
+
+// Opened with files, the player plays them from their start at its own volume,
+// and nothing of the saved session is put back: not the entry, its time, the
+// pause, the volume held at 0, a random entry, a shuffle, the content to load.
+TEST(NamedFiles, ThePlayerPlaysThemAndTheStartStandsAside) {
+  const DWORD RESTORING = OPTIONS_DEFAULT | OPT_RESTORE_PAUSED | OPT_WAS_PAUSED;
+  const std::string A = sim::Narrow(NAMED_A), B = sim::Narrow(NAMED_B);
+  const NamedCase cases[] = {
+      {"one file", L"\"C:\\downloads\\song.mp3\"", {A}, RESTORING & ~DWORD(OPT_DELAY_AUTOPLAY)},
+      {"two files", L"\"C:\\downloads\\song.mp3\" \"C:\\downloads\\other song.mp3\"", {A, B},
+       RESTORING & ~DWORD(OPT_DELAY_AUTOPLAY)},
+      {"with the delayed start", L"\"C:\\downloads\\song.mp3\"", {A}, RESTORING},
+      {"with content to load", L"\"C:\\downloads\\song.mp3\"", {A}, RESTORING | OPT_LOAD_ON_START},
+      {"a random entry, reshuffled, started paused", L"\"C:\\downloads\\song.mp3\" \"C:\\downloads\\other song.mp3\"",
+       {A, B}, OPT_AUTOPLAY | OPT_RANDOM_FILE | OPT_RESHUFFLE | OPT_START_PAUSED | OPT_RANDOMISE_LIST},
+      {"with a switch before them", L"/NEW \"C:\\downloads\\song.mp3\"", {A}, RESTORING},
+  };
+  for (DWORD version : MODELS) {
+    for (const NamedCase& c : cases) {
+      for (Other order : ORDERS) {
+        for (bool otherPlays : {false, true}) {
+          if (order == Other::None && otherPlays) continue;
+          SCOPED_TRACE(sim::PlayerName(version) + ": " + c.name + ", " + OrderName(order) +
+                       (otherPlays ? " that plays in its init" : ""));
+          PlayerRun run;
+          run.host.options.version = version;
+          FillPlaylist(run.host, 5);  // the saved list, which the player does not load
+          run.host.player.shuffle = true;
+          WriteSession(run, c.options, int(c.list.size()));
+          run.host.OpenWith(c.arguments);
+          other.playsInInit = otherPlays;
+          ASSERT_TRUE(StartInOrder(run, order));
+          run.host.Pump();
+          EXPECT_EQ(c.list, ListOf(run.host));
+          EXPECT_EQ(0, run.host.player.position);
+          EXPECT_EQ(PLAYING, run.host.player.state);
+          EXPECT_EQ(0, run.host.player.timeMs) << "from its start";
+          EXPECT_EQ(200, run.host.player.volume) << "at the player's own volume";
+          EXPECT_TRUE(run.host.player.shuffle);
+          std::string which;
+          EXPECT_FALSE(RestoreRequested(run.host, &which)) << which;
+          run.host.PlayFor(30000);
+          EXPECT_EQ(30000, run.host.player.timeMs);
+          RemoveOther(run);
+          run.End();
+          other = OtherModule();
+        }
+      }
+    }
+  }
+}
+
+// With /ADD, or switches alone, the player loads its saved list and the restore
+// runs as before: the saved entry, paused, at its time.
+TEST(NamedFiles, AddAndSwitchesAloneRestoreAsBefore) {
+  for (DWORD version : MODELS) {
+    for (const wchar_t* arguments : {L"/ADD \"C:\\downloads\\song.mp3\"", L"/NEW /CLASS=Other", L""}) {
+      SCOPED_TRACE(sim::PlayerName(version) + ": [" + sim::Narrow(arguments) + "]");
+      PlayerRun run;
+      run.host.options.version = version;
+      FillPlaylist(run.host, 5);
+      const bool adds = arguments[1] == L'A';
+      WriteSession(run, (OPTIONS_DEFAULT | OPT_RESTORE_PAUSED | OPT_WAS_PAUSED) & ~DWORD(OPT_CHECK_LENGTH), 5);
+      run.host.player.position = 2;
+      run.host.OpenWith(arguments);
+      ASSERT_TRUE(StartInOrder(run, Other::None));
+      run.host.Pump();
+      EXPECT_EQ(adds ? 6u : 5u, run.host.player.playlist.size());
+      EXPECT_EQ(2, run.host.player.position);
+      EXPECT_EQ(PAUSED, run.host.player.state);
+      EXPECT_EQ(61000, run.host.player.timeMs);
+      EXPECT_EQ(200, run.host.player.volume);
+      run.End();
+    }
+  }
+}
