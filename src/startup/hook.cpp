@@ -54,6 +54,7 @@ bool IsRestartRequest(HWND window, LPARAM lParam) {
 // Every message is passed on; the close-type ones go to the run first, so that
 // its save is made before the player tears down.
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool closing = false;
   switch (message) {
     case WM_USER:
       // Nearly all are the player's own requests, below the codes it hands out
@@ -68,7 +69,10 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
         switch (lParam) {
           case HC_RESTART:
           case HC_RESTART_SAFE_MODE:
-            if (IsRestartRequest(window, lParam)) ClosePath(true);
+            if (IsRestartRequest(window, lParam)) {
+              ClosePath(true);
+              closing = true;
+            }
             break;
           case HC_PLAYING_FILE_W:
             NoteFileStarted(reinterpret_cast<const wchar_t*>(wParam));
@@ -98,9 +102,13 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_CLOSE:
       ClosePath(false);
+      closing = true;
       break;
   }
   LRESULT result = CallWindowProcW(savedHostProc, window, message, wParam, lParam);
+  // The player destroys its main window before the close returns, unless a
+  // module refused the quit. After the plug-in's quit nothing resumes.
+  if (closing && hookInstalled && IsWindow(window)) CloseRefused();
   if (message == WM_COMMAND && LOWORD(wParam) == CMD_START_OF_LIST) ForceFirstEntry();
   return result;
 }

@@ -114,16 +114,24 @@ void LoadLongFiles(void) {
   loaded = LoadKeptPositions();
 }
 
+namespace {
+// The file the player plays now, when no start of it was seen.
+bool FollowPlayingEntry(void) {
+  if (!Active() || Following() || AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) return false;
+  WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));
+  LRESULT name = AskHost(HC_GET_ENTRY_FILE_W, position);
+  return IsPointer(ULONG_PTR(name)) && Follow(reinterpret_cast<const wchar_t*>(name));
+}
+}  // namespace
+
 void AdoptPlayingFile(void) {
   const bool restored = file.start != START_OF_THE_PLAYER;
   // Read once: a later start is the player's unless the restore makes it.
   if (file.start == START_OF_THE_RESTORE) file.start = START_OF_THE_PLAYER;
-  if (!Active() || Following() || AskHost(HC_GET_PLAY_STATE, 0) == PLAY_STATE_STOPPED) return;
-  WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));
-  LRESULT name = AskHost(HC_GET_ENTRY_FILE_W, position);
-  if (!IsPointer(ULONG_PTR(name))) return;
-  if (Follow(reinterpret_cast<const wchar_t*>(name)) && !restored) JumpToKept();
+  if (FollowPlayingEntry() && !restored) JumpToKept();
 }
+
+void FollowPlayingFileAgain(void) { FollowPlayingEntry(); }
 
 void BeginRestoringStart(void) { file.start = RESTORE_UNDER_WAY; }
 

@@ -207,3 +207,74 @@ TEST(NamedFiles, AddAndSwitchesAloneRestoreAsBefore) {
     }
   }
 }
+
+namespace {
+std::wstring Key(const PlayerRun& run, const wchar_t* key) {
+  return run.host.ReadIni(run.SettingsFile(), L"Corvane", key);
+}
+
+bool WaitForTick(PlayerRun& run) {
+  const int ticks = run.watch.Ticks();
+  return run.host.PumpUntil([&] { return run.watch.Ticks() > ticks; }, 5000);
+}
+}  // namespace
+
+// Another module refuses the quit: the player goes on, and so does the run. The
+// refused close's save stays until the real close writes its own moment, and
+// between the two the ticks and the live record run again; then the next start
+// puts back the real close's time.
+TEST(RefusedQuit, TheRunGoesOnAndTheRealCloseSaves) {
+  const DWORD OPTIONS = (OPTIONS_DEFAULT | OPT_RESUME_AFTER_CRASH) & ~DWORD(OPT_DELAY_AUTOPLAY | OPT_CHECK_LENGTH);
+  for (DWORD version : MODELS) {
+    for (Other order : {Other::Before, Other::After}) {
+      for (bool restart : {false, true}) {
+        SCOPED_TRACE(sim::PlayerName(version) + ", " + OrderName(order) + (restart ? ", restart" : ", close"));
+        std::string settings;
+        {
+          PlayerRun run;
+          run.host.options.version = version;
+          FillPlaylist(run.host, 5);
+          run.Set(L"options", long(OPTIONS));
+          run.Set(L"interval", 1);
+          ASSERT_TRUE(StartInOrder(run, order));
+          run.host.Pump();
+          run.host.DoubleClick(1);
+          run.host.PlayFor(50000);
+          other.refusesQuit = true;
+          EXPECT_FALSE(restart ? run.host.Restart() : run.host.Exit()) << "refused";
+          ASSERT_TRUE(run.host.Running());
+          EXPECT_EQ(L"50000", Key(run, L"time_pos")) << "what the refused close wrote";
+          EXPECT_EQ(L"<missing>", Key(run, L"live_state"));
+
+          run.host.DoubleClick(3);
+          run.host.PlayFor(20000);
+          ASSERT_TRUE(WaitForTick(run)) << "the ticks run again";
+          EXPECT_NE(L"<missing>", Key(run, L"live_state")) << "the live record runs again";
+          EXPECT_EQ(L"-1", Key(run, L"time_pos")) << "a tick writes the markers";
+
+          other.refusesQuit = false;
+          ASSERT_TRUE(run.host.Exit());
+          EXPECT_EQ(L"20000", Key(run, L"time_pos"));
+          EXPECT_EQ(L"<missing>", Key(run, L"live_state"));
+          const int ticks = run.watch.Ticks();
+          run.host.PumpUntil([] { return false; }, 1500);
+          EXPECT_EQ(ticks, run.watch.Ticks()) << "no tick after a close the player did not survive";
+          RemoveOther(run);
+          run.End();
+          other = OtherModule();
+          settings = run.host.ReadFile(run.SettingsFile());
+        }
+        PlayerRun next;
+        next.host.options.version = version;
+        FillPlaylist(next.host, 5);
+        next.host.player.position = 3;  // the player's own place at its exit
+        next.host.WriteFile(next.SettingsFile(), PLAYER_INI + settings.substr(settings.find("[Corvane]")));
+        ASSERT_TRUE(next.Start());
+        next.host.Pump();
+        EXPECT_EQ(3, next.host.player.position);
+        EXPECT_EQ(20000, next.host.player.timeMs) << "the real close's moment";
+        next.End();
+      }
+    }
+  }
+}
