@@ -63,6 +63,7 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
         if (IsStartupMessage(message, lParam)) {
           if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
           else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
+          else if (wParam == STARTUP_PLAY_UNLESS_PLAYING) PlayUnlessPlaying();
         }
       } else {
         // The player's own codes, in one switch: any other request costs no more than before.

@@ -1,6 +1,7 @@
 #include "sequence.h"
 
 #include "content.h"
+#include "message.h"
 #include "base/host_codes.h"
 #include "base/module.h"
 #include "base/text.h"
@@ -23,6 +24,13 @@ void PickRandomEntry(void) {
   SendCommand(HostWindow(), CMD_NEXT);
   if (shuffleForced) AskHost(HC_SET_SHUFFLE, 0);
   Settings().SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
+}
+
+// Posted after the seek; without a message of its own the plug-in can only post
+// the player's Play.
+void PostPlay(void) {
+  if (HasStartupMessage()) PostHost(StartupMessage(), STARTUP_PLAY_UNLESS_PLAYING);
+  else PostCommand(HostWindow(), CMD_PLAY);
 }
 
 // Pauses when autoplay starts paused and the player is not paused already.
@@ -136,7 +144,7 @@ bool PlaceAndStart(void) {
 
     if (plan.savedTimeApplies) {
       if (plan.seeksSavedTime) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
-      if (!plan.holdsPlay) PostCommand(HostWindow(), CMD_PLAY);
+      if (!plan.holdsPlay) PostPlay();
     }
     ClearOption(OPT_WAS_PAUSED);
   }
@@ -152,6 +160,11 @@ void RunStartupSequence(void) {
 }
 
 void StandAsideFromStart(void) { ReportRunEvent(RUN_START_RAN); }
+
+void PlayUnlessPlaying(void) {
+  const LRESULT state = AskHost(HC_GET_PLAY_STATE, 0);
+  if (state == PLAY_STATE_STOPPED || state == PLAY_STATE_PAUSED) SendCommand(HostWindow(), CMD_PLAY);
+}
 
 bool IsCurrentEntryWma(void) {
   WPARAM position = WPARAM(AskHost(HC_GET_LIST_POSITION, 0));

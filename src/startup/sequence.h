@@ -7,6 +7,10 @@
 // Run once per player start; the run counts as started, and a crash resume is
 // guarded only when the saved entry was the one handed to the player.
 void RunStartupSequence(void);
+// The start's posted play, as it runs after the posted seek: Play reaching a
+// player that plays restarts its file from 0, so a player that plays by then
+// (its own Play after the inits, an earlier plug-in, the listener) plays on.
+void PlayUnlessPlaying(void);
 // In place of it when the player plays the files the user named on its command
 // line: nothing of the saved session is put back, and the run counts as started.
 void StandAsideFromStart(void);

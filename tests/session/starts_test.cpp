@@ -278,3 +278,53 @@ TEST(RefusedQuit, TheRunGoesOnAndTheRealCloseSaves) {
     }
   }
 }
+
+// The posted play meets a player that already plays: the player's own Play
+// after the inits (/PLAY), the listener's before the posted steps ran, or
+// another module's in its init. It plays on, and the saved entry goes on from
+// its saved time: Play would have restarted it from 0.
+TEST(PostedPlay, NeverRestartsWhatPlays) {
+  enum class Who { PlaySwitch, Listener, OtherModule };
+  struct Case {
+    const char* name;
+    Who who;
+    bool delayed;
+  } cases[] = {
+      {"/PLAY", Who::PlaySwitch, false},
+      {"/PLAY with the delayed start", Who::PlaySwitch, true},
+      {"the listener presses Play before the posted steps", Who::Listener, false},
+      {"the listener presses Play before the delayed start", Who::Listener, true},
+      {"another module plays in its init", Who::OtherModule, false},
+      {"another module plays in its init, the delayed start", Who::OtherModule, true},
+  };
+  for (DWORD version : MODELS) {
+    for (const Case& c : cases) {
+      for (Other order : {Other::Before, Other::After}) {
+        if (c.who != Who::OtherModule && order == Other::After) continue;
+        SCOPED_TRACE(sim::PlayerName(version) + ": " + c.name + (c.who == Who::OtherModule ? std::string(", ") + OrderName(order) : ""));
+        PlayerRun run;
+        run.host.options.version = version;
+        FillPlaylist(run.host, 5);
+        run.host.player.position = 2;  // the player's own place, which it puts back itself
+        DWORD options = (OPTIONS_DEFAULT | OPT_WAS_PAUSED) & ~DWORD(OPT_DELAY_AUTOPLAY);
+        if (c.delayed) options |= OPT_DELAY_AUTOPLAY;
+        WriteSession(run, options, 5);
+        if (c.who == Who::PlaySwitch) run.host.OpenWith(L"/PLAY");
+        other.playsInInit = c.who == Who::OtherModule;
+        ASSERT_TRUE(StartInOrder(run, c.who == Who::OtherModule ? order : Other::None));
+        if (c.who == Who::Listener) {
+          run.host.SendToMain(WM_COMMAND, sim::command::PLAY, 0);
+          ASSERT_EQ(PLAYING, run.host.player.state);
+        }
+        run.host.Pump();
+        EXPECT_EQ(2, run.host.player.position);
+        EXPECT_EQ(PLAYING, run.host.player.state);
+        EXPECT_EQ(61000, run.host.player.timeMs) << "from its saved time";
+        EXPECT_EQ(200, run.host.player.volume);
+        RemoveOther(run);
+        run.End();
+        other = OtherModule();
+      }
+    }
+  }
+}
