@@ -29,7 +29,9 @@ void RunDelayedStart(HWND window) {
 // step after the last is posted too, and nothing answers it.
 void RepeatSeek(HWND window, WPARAM step) {
   const SettingsRecord& s = Settings();
-  if (SavedTimeApplies(int(AskHost(HC_GET_LIST_LENGTH, 0)))) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
+  if (SavedTimeApplies(int(AskHost(HC_GET_LIST_LENGTH, 0))) && IsTimeToRestore(s.SavedState.time_pos)) {
+    PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
+  }
   PostStartupStep(window, step + 1);
   // The sleep takes an unsigned count: a negative value from the file would be a
   // wait of weeks on the player's interface thread, so it means no wait.

@@ -69,6 +69,7 @@ struct StartPlan {
   // The time goes back to the saved one, on the list that was saved.
   bool savedTimeApplies;
   // ... and there is a time to seek to: the play of that entry is the restore's.
+  // Without one, a kept place of a long file applies to that play.
   bool seeksSavedTime;
   // No play is posted after the seek: the start is paused, or the player was at the close.
   bool holdsPlay;
@@ -85,7 +86,7 @@ StartPlan PlanStart(int listLength) {
   plan.handsOnSavedEntry =
       s.SavedState.track != NOT_CAPTURED_TRACK && !HasOption(OPT_RANDOM_FILE) && !HasOption(OPT_START_OF_LIST);
   plan.savedTimeApplies = somethingToPlay && SavedTimeApplies(opensDialog ? DIALOG_LIST_LENGTH : listLength);
-  plan.seeksSavedTime = plan.savedTimeApplies && s.SavedState.time_pos != 0;
+  plan.seeksSavedTime = plan.savedTimeApplies && IsTimeToRestore(s.SavedState.time_pos);
   plan.holdsPlay =
       HasOption(OPT_START_PAUSED) || (HasOption(OPT_RESTORE_PAUSED) && HasOption(OPT_WAS_PAUSED));
   return plan;

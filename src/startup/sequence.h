@@ -18,5 +18,8 @@ void StandAsideFromStart(void);
 // same entry choice (neither random nor first) and, when asked for, the same
 // length, `length` being the list's length now.
 bool SavedTimeApplies(int length);
+// A saved time of 0 is the entry's start, and -1 the player's answer while
+// stopped: neither is a time to seek to.
+inline bool IsTimeToRestore(int timePos) { return timePos > 0; }
 // True when the player's current entry is a ".wma" file (any letter case).
 bool IsCurrentEntryWma(void);

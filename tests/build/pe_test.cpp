@@ -216,10 +216,11 @@ TEST_F(BuiltDll, IsA32BitDll) {
 }
 
 TEST_F(BuiltDll, StaysWithinItsSize) {
-  // 48.5 KiB with every part in, the kept positions of long files included.
+  // 53 KiB with every part in, the kept positions of long files and the reading
+  // of the player's command line included.
   // Zero-filled buffers kept on disk (a section per variable puts them in
   // initialised data) or the C runtime's start-up code would take it towards the bound.
-  EXPECT_LE(pe.Size(), 52u * 1024) << "gen_corvane.dll grew past 52 KiB";
+  EXPECT_LE(pe.Size(), 56u * 1024) << "gen_corvane.dll grew past 56 KiB";
 }
 
 TEST_F(BuiltDll, ExportsExactlyThePlayersTwoEntriesUndecorated) {

@@ -328,3 +328,108 @@ TEST(PostedPlay, NeverRestartsWhatPlays) {
     }
   }
 }
+
+namespace {
+const wchar_t STORE_NAME[] = L"corvane_positions.txt";
+const char STORE_HEADER[] = "Corvane kept positions 1\r\n";
+std::wstring StorePath(const sim::Host& host) { return host.iniDirectory + L"\\" + STORE_NAME; }
+
+// Four books of 40 minutes; the run's settings and store carried from the last run.
+void Books(PlayerRun& run, DWORD version) {
+  run.host.options.version = version;
+  FillPlaylist(run.host, 4);
+  run.host.player.entryMs = 40 * MINUTE;
+}
+
+// What one run left for the next: the settings section and the store.
+struct Left {
+  std::string settings;
+  std::string store;
+};
+
+void Carry(PlayerRun& run, const Left& left) {
+  run.host.WriteFile(run.SettingsFile(), PLAYER_INI + left.settings.substr(left.settings.find("[Corvane]")));
+  run.host.WriteFile(StorePath(run.host), left.store);
+}
+}  // namespace
+
+// Stopped at the close, the player answers no time (-1): that is no time to
+// restore, so the start that plays the entry again is not the restore's own,
+// and the book goes on from its kept place less the rewind. A saved time of 0
+// is no time either.
+TEST(NoTimeToRestore, AKeptPlaceAppliesAtTheStart) {
+  const DWORD OPTIONS = (OPTIONS_DEFAULT | OPT_REMEMBER_LONG_FILES) & ~DWORD(OPT_PLAY_IF_NOT_STOPPED | OPT_DELAY_AUTOPLAY);
+  for (DWORD version : MODELS) {
+    for (bool savedZero : {false, true}) {
+      SCOPED_TRACE(sim::PlayerName(version) + (savedZero ? ": a saved time of 0" : ": a close while stopped"));
+      Left left;
+      {
+        PlayerRun run;
+        Books(run, version);
+        run.Set(L"options", long(OPTIONS));
+        ASSERT_TRUE(run.Start());
+        run.host.Pump();
+        run.host.DoubleClick(1);
+        run.host.PlayFor(20 * MINUTE);
+        run.host.SendToMain(WM_COMMAND, sim::command::STOP, 0);
+        run.host.Pump();
+        ASSERT_TRUE(run.host.Exit());
+        EXPECT_EQ(L"-1", Key(run, L"time_pos"));
+        run.End();
+        left = {run.host.ReadFile(run.SettingsFile()), run.host.ReadFile(StorePath(run.host))};
+      }
+      if (savedZero) {
+        size_t at = left.settings.find("time_pos=-1");
+        ASSERT_NE(std::string::npos, at);
+        left.settings.replace(at, 11, "time_pos=0");
+      }
+      PlayerRun next;
+      Books(next, version);
+      next.host.player.position = 1;
+      Carry(next, left);
+      ASSERT_TRUE(next.Start());
+      next.host.Pump();
+      EXPECT_EQ(1, next.host.player.position);
+      EXPECT_EQ(PLAYING, next.host.player.state);
+      EXPECT_EQ(20 * MINUTE - 5000, next.host.player.timeMs) << "from its kept place, less the rewind";
+      EXPECT_EQ(1, next.host.CountRequests(sim::code::JUMP_TO_TIME)) << "one jump: the kept place's";
+      next.End();
+    }
+  }
+}
+
+// After a close the player does not survive, a long file started before the
+// player tears down (a module beneath the hook starts one as the close passes)
+// gets no jump, and its leaving does not rewrite the store.
+WNDPROC beneathStarter;
+sim::Host* starting;
+LRESULT CALLBACK StartsABookAtTheClose(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) starting->DoubleClick(2);
+  return CallWindowProcW(beneathStarter, window, message, wParam, lParam);
+}
+
+TEST(AfterTheClose, ALongFileStartedThenNeitherJumpsNorIsKept) {
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE(sim::PlayerName(version));
+    PlayerRun run;
+    Books(run, version);
+    run.Set(L"options", long(OPT_REMEMBER_LONG_FILES));
+    run.host.WriteFile(StorePath(run.host), std::string(STORE_HEADER) + "600000\tC:\\music\\2.mp3\r\n");
+    starting = &run.host;
+    beneathStarter = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StartsABookAtTheClose)));
+    ASSERT_TRUE(run.Start());
+    run.host.Pump();
+    run.host.DoubleClick(1);
+    run.host.PlayFor(12 * MINUTE);
+    const std::string storeBefore = run.host.ReadFile(StorePath(run.host));
+    run.host.ClearLog();
+    ASSERT_TRUE(run.host.Exit());
+    EXPECT_EQ(0, run.host.CountRequests(sim::code::JUMP_TO_TIME)) << "no jump for the book started after the close";
+    const std::string store = run.host.ReadFile(StorePath(run.host));
+    EXPECT_NE(std::string::npos, store.find("720000\tC:\\music\\1.mp3")) << "the close kept the book it left\n" << store;
+    EXPECT_NE(std::string::npos, store.find("600000\tC:\\music\\2.mp3")) << "the later book's place is as it was\n" << store;
+    run.End();
+    starting = nullptr;
+  }
+}

@@ -117,8 +117,8 @@ struct SeekCase {
 
 const SeekCase SEEK_CASES[] = {
     {"lengths match", {A | R | CL, 83000, 2, 5}, 5, true},
-    {"time 0 is posted", {A | R | CL, 0, 2, 5}, 5, true},
-    {"time -1 is posted", {A | R | CL, -1, 2, 5}, 5, true},
+    {"time 0 is no time to seek to", {A | R | CL, 0, 2, 5}, 5, false},
+    {"time -1 is no time to seek to", {A | R | CL, -1, 2, 5}, 5, false},
     {"no length check", {A | R, 83000, 2, 9}, 5, true},
     {"length check failing", {A | R | CL, 83000, 2, 4}, 5, false},
     {"position not restored", {A | CL, 83000, 2, 5}, 5, false},
