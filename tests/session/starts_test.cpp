@@ -253,12 +253,27 @@ TEST(RefusedQuit, TheRunGoesOnAndTheRealCloseSaves) {
           EXPECT_EQ(L"-1", Key(run, L"time_pos")) << "a tick writes the markers";
 
           other.refusesQuit = false;
-          ASSERT_TRUE(run.host.Exit());
+          if (restart) run.host.SendToMain(WM_USER, 0, sim::code::RESTART_PLAYER);
+          else run.host.SendToMain(WM_CLOSE, 0, 0);
+          ASSERT_FALSE(IsWindow(run.host.mainWindow));
           EXPECT_EQ(L"20000", Key(run, L"time_pos"));
           EXPECT_EQ(L"<missing>", Key(run, L"live_state"));
+          // The player's teardown before the quits: its window gone, no tick runs.
           const int ticks = run.watch.Ticks();
-          run.host.PumpUntil([] { return false; }, 1500);
+          const DWORD start = GetTickCount();
+          bool quitTaken = false;
+          while (GetTickCount() - start < 1500) {
+            MSG msg;
+            // The loop's end is taken with any filter: it is given back below.
+            while (PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+              if (msg.message == WM_QUIT) quitTaken = true;
+              else DispatchMessageW(&msg);
+            }
+            Sleep(20);
+          }
+          if (quitTaken) PostQuitMessage(0);
           EXPECT_EQ(ticks, run.watch.Ticks()) << "no tick after a close the player did not survive";
+          ASSERT_TRUE(run.host.Exit());
           RemoveOther(run);
           run.End();
           other = OtherModule();
