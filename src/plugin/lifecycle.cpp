@@ -83,7 +83,7 @@ int PluginInit(PluginDescriptor& descriptor) {
   const bool playerPlaysNamedFiles = PlayerPlaysNamedFiles(ReadCommandLine(GetCommandLineW()));
   ChooseSettingsFile();
   LoadSettings();
-  ResumeAfterCrash(!playerPlaysNamedFiles);
+  ResumeAfterCrash();
   LoadLongFiles();
   RegisterOptionsPage();
 

@@ -75,7 +75,7 @@ void UseRecord(const LiveRecord& live) {
 }
 }  // namespace
 
-void ResumeAfterCrash(bool startRestores) {
+void ResumeAfterCrash(void) {
   LiveRecord live, from;
   bool livePresent = false, fromPresent = false;
   bool liveValid = ReadRecordKey(LIVE_KEY, live, livePresent);
@@ -85,7 +85,6 @@ void ResumeAfterCrash(bool startRestores) {
   if (!HasOption(OPT_RESUME_AFTER_CRASH) || !livePresent) return;
   // Used once, whatever this start makes of it; a half-written one is no record.
   RemoveSettingKey(SettingsFile(), LIVE_KEY);
-  if (!startRestores) return;
   const SavedStateRecord& saved = Settings().SavedState;
   bool endedAfterTick = saved.track == NOT_CAPTURED_TRACK && saved.time_pos == NOT_CAPTURED_TIME;
   if (!liveValid || !endedAfterTick) return;

@@ -448,3 +448,42 @@ TEST(AfterTheClose, ALongFileStartedThenNeitherJumpsNorIsKept) {
     starting = nullptr;
   }
 }
+
+// A crash left a live record; the player is then opened with a file: it plays
+// the file from its start, and the record is used up, not resumed.
+TEST(NamedFiles, NoResumeAfterACrash) {
+  const DWORD OPTIONS = (OPTIONS_DEFAULT | OPT_RESUME_AFTER_CRASH) & ~DWORD(OPT_DELAY_AUTOPLAY | OPT_CHECK_LENGTH);
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE(sim::PlayerName(version));
+    std::string settings;
+    {
+      PlayerRun run;
+      run.host.options.version = version;
+      FillPlaylist(run.host, 5);
+      run.Set(L"options", long(OPTIONS));
+      run.Set(L"interval", 1);
+      ASSERT_TRUE(run.Start());
+      run.host.Pump();
+      run.host.DoubleClick(2);
+      run.host.PlayFor(61000);
+      ASSERT_TRUE(WaitForTick(run));
+      ASSERT_NE(L"<missing>", Key(run, L"live_state"));
+      run.Crash();
+      settings = run.host.ReadFile(run.SettingsFile());
+    }
+    PlayerRun next;
+    next.host.options.version = version;
+    FillPlaylist(next.host, 5);
+    next.host.WriteFile(next.SettingsFile(), PLAYER_INI + settings.substr(settings.find("[Corvane]")));
+    next.host.OpenWith(L"\"C:\\downloads\\song.mp3\"");
+    ASSERT_TRUE(StartInOrder(next, Other::None));
+    next.host.Pump();
+    EXPECT_EQ(std::vector<std::string>{sim::Narrow(NAMED_A)}, ListOf(next.host));
+    EXPECT_EQ(PLAYING, next.host.player.state);
+    EXPECT_EQ(0, next.host.player.timeMs);
+    std::string which;
+    EXPECT_FALSE(RestoreRequested(next.host, &which)) << which;
+    EXPECT_EQ(L"<missing>", Key(next, L"live_state")) << "used up";
+    next.End();
+  }
+}
