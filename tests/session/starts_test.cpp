@@ -487,3 +487,33 @@ TEST(NamedFiles, NoResumeAfterACrash) {
     next.End();
   }
 }
+
+// Paused, the player's state does not move between ticks: the live record the
+// refused close took away is kept again at the next tick all the same.
+TEST(RefusedQuit, ThePausedPlayersLiveRecordComesBack) {
+  const DWORD OPTIONS = (OPTIONS_DEFAULT | OPT_RESUME_AFTER_CRASH) & ~DWORD(OPT_DELAY_AUTOPLAY | OPT_CHECK_LENGTH);
+  for (DWORD version : MODELS) {
+    SCOPED_TRACE(sim::PlayerName(version));
+    PlayerRun run;
+    run.host.options.version = version;
+    FillPlaylist(run.host, 5);
+    run.Set(L"options", long(OPTIONS));
+    run.Set(L"interval", 1);
+    ASSERT_TRUE(StartInOrder(run, Other::Before));
+    run.host.Pump();
+    run.host.DoubleClick(1);
+    run.host.PlayFor(50000);
+    run.host.SendToMain(WM_COMMAND, sim::command::PAUSE, 0);
+    ASSERT_TRUE(WaitForTick(run));
+    ASSERT_NE(L"<missing>", Key(run, L"live_state"));
+    other.refusesQuit = true;
+    EXPECT_FALSE(run.host.Exit());
+    EXPECT_EQ(L"<missing>", Key(run, L"live_state"));
+    ASSERT_TRUE(WaitForTick(run));
+    EXPECT_NE(L"<missing>", Key(run, L"live_state")) << "kept again, though nothing moved";
+    other.refusesQuit = false;
+    RemoveOther(run);
+    run.End();
+    other = OtherModule();
+  }
+}
