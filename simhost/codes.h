@@ -20,7 +20,10 @@ enum Code : long {
   VOLUME = 122,                // wParam ASK_VOLUME asks, any other value sets
   GET_LIST_LENGTH = 124,
   GET_LIST_POSITION = 125,
-  FILE_ENDED = 636,            // the player's own, sent when a file has played to its end
+  FILE_ENDED = 636,            // the player's own next-entry question, wParam 0: at a file's end and
+                               // for Next; its own answer -1 is "as usual", any other n plays entry n
+  PREVIOUS_QUESTION = 637,     // the same for Previous
+  MISC_NOTICE = 603,           // the player's own, always posted: wParam a misc_notice::Kind
   RESTART_PLAYER = 135,        // the player's own; a plug-in only watches it
   RESTART_SAFE_MODE = 1135,    // the same in safe mode, from 5.64; unhandled before
   GET_ENTRY_FILE_NARROW = 211, // wParam the index; answer in the ANSI code page
@@ -35,12 +38,16 @@ enum Code : long {
   GET_INI_FILE_NARROW = 334,
   GET_INI_FOLDER_NARROW = 335,
   OPEN_PREFS_AT_PAGE = 380,
-  ADD_ENTRY = 1100,            // wParam the entry record, 12 or 16 bytes by release
+  ADD_ENTRY = 1100,            // wParam the entry record, 12 or 16 bytes by release; also the
+                               // dwData of a file handed over with WM_COPYDATA
+  CLEAR_PLAYLIST_HANDED_OVER = 1101,  // from a second start of the player: the list is cleared
+  START_HANDED_OVER = 1102,    // from a second start of the player: position 0 started
   GET_FILE_TYPE_FILTER = 1292, // wParam 1
   ADD_PAGE = 1332,             // as ADD_PAGE_NARROW with a UTF-16 name
   UPDATE_PAGE = 1342,          // as UPDATE_PAGE_NARROW with a UTF-16 name
   GET_INI_FILE = 1334,         // from 5.58; unhandled before
   GET_INI_FOLDER = 1335,
+  LIST_CHANGED = 3002,         // the player's own: sent at each change of the list
   PLAYING_FILE_NARROW = 3003,  // the player's own: a start, wParam the name in a stack buffer
   ALLOW_PLAY_TRACKING = 3007,  // wParam 0: no start notices
   HOOK_OK_TO_QUIT = 3010,      // the player asks its main window before it quits; 0 vetoes
@@ -69,6 +76,18 @@ static_assert(sizeof(StopRecord) == 8, "two 32-bit words");
 // Posted by the input to the main window when its file has played to its end,
 // or when it failed to open one.
 const unsigned END_OF_FILE_MESSAGE = WM_USER + 2;
+
+// What a MISC_NOTICE tells: the title, the volume, the status (at the end of a
+// start and after a stop), a pause and an un-pause.
+namespace misc_notice {
+enum Kind : int {
+  TITLE = 0,
+  VOLUME = 1,
+  STATUS = 2,
+  PAUSED = 7,
+  UNPAUSED = 8,
+};
+}  // namespace misc_notice
 
 // The answers to GET_PLAY_STATE.
 namespace play_state {

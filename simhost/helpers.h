@@ -14,6 +14,8 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure);
 
 // gen_corvane.dll beside the running program.
 std::wstring PluginPath();
+// The program the player runs as: the path of this process's own image.
+std::wstring ProgramPath();
 // A file beside the running program.
 std::wstring BesideProgram(const wchar_t* file);
 std::string Narrow(const std::wstring& text);

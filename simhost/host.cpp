@@ -1,9 +1,11 @@
 #include "host.h"
 
+#include <shellapi.h>
 #include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 
 #include "codes.h"
 #include "helpers.h"
@@ -20,6 +22,7 @@ struct PendingPost {
   bool active;
   MSG msg;
   size_t logIndex;
+  bool own;  // the player's own misc notice: neither logged nor answered as a request
 } pending;
 
 bool IsRequest(UINT message) {
@@ -92,13 +95,16 @@ void MainWindowGoing(Host& host) {
 
 LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Host* host = current;
-  if (host && window == host->mainWindow && internal::IsOwnNotice(message, wParam, lParam)) return 0;
+  if (host && window == host->mainWindow && internal::IsOwnNotice(message, wParam, lParam)) {
+    return internal::OwnAnswer(*host, window, message, wParam, lParam);
+  }
   if (host && IsRequest(message) && IsPlayerWindow(host, window)) {
     bool main = window == host->mainWindow;
     if (main && message == WM_USER && lParam == code::HOOK_OK_TO_QUIT && askingItself) return 1;
     if (pending.active && pending.msg.hwnd == window && pending.msg.message == message &&
         pending.msg.wParam == wParam && pending.msg.lParam == lParam) {
       pending.active = false;
+      if (pending.own) return 0;
       host->log[pending.logIndex].delivered = true;
     } else {
       host->log.push_back({Via::Sent, window, message, wParam, lParam, true});
@@ -137,6 +143,19 @@ LRESULT CALLBACK PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
       case END_OF_FILE_MESSAGE:
         internal::FileEnded(*host);
         return 0;
+      case WM_COPYDATA: {
+        // A file handed over by a second start of the player.
+        const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!data || data->dwData != ULONG_PTR(code::ADD_ENTRY) || !data->lpData || data->cbData < sizeof(wchar_t)) {
+          return FALSE;
+        }
+        std::wstring file(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+        file.resize(wcsnlen(file.c_str(), file.size()));
+        host->player.AddEntry(file);
+        host->playbackEvents.push_back("entry added " + Narrow(file));
+        internal::SendOwnMessage(*host, WM_USER, 0, code::LIST_CHANGED);
+        return TRUE;
+      }
     }
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -356,6 +375,7 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
 
 Host::Host(HostOptions hostOptions) : options(std::move(hostOptions)) {
   current = this;
+  commandLine = L"\"" + ProgramPath() + L"\"";
   iniDirectory = MakeTempFolder();
   iniFile = iniDirectory + L"\\winamp.ini";
   CreateWindows(*this);
@@ -396,6 +416,7 @@ Host::~Host() {
   openDialogs = 0;
   pending.active = false;
   askingItself = false;
+  internal::ForgetOwnPosts();
   internal::ForgetPrefs(*this);
   current = nullptr;
   RemoveFolder(iniDirectory);
@@ -423,6 +444,36 @@ GeneralPurposeRecord* DescriptorOf(HMODULE module, HWND mainWindow, std::vector<
   return record;
 }
 
+// What GetCommandLineW answers a module the host loaded: the player's command
+// line, as long as a host runs.
+LPWSTR WINAPI PlayersCommandLine(void) {
+  return current ? &current->commandLine[0] : GetCommandLineW();
+}
+
+// The module's import slots for GetCommandLineW, from whichever system module it
+// imports the routine, point at the player's command line.
+void PresentCommandLine(HMODULE module) {
+  auto base = reinterpret_cast<BYTE*>(module);
+  auto dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto nt = reinterpret_cast<IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (!imports.VirtualAddress) return;
+  for (auto entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->FirstThunk;
+       ++entry) {
+    auto names = reinterpret_cast<DWORD*>(base + (entry->OriginalFirstThunk ? entry->OriginalFirstThunk
+                                                                             : entry->FirstThunk));
+    auto slots = reinterpret_cast<void**>(base + entry->FirstThunk);
+    for (int k = 0; names[k]; ++k) {
+      if (names[k] & IMAGE_ORDINAL_FLAG32) continue;
+      if (lstrcmpA(reinterpret_cast<char*>(base + names[k] + 2), "GetCommandLineW") != 0) continue;
+      DWORD old = 0;
+      VirtualProtect(&slots[k], sizeof slots[k], PAGE_READWRITE, &old);
+      slots[k] = reinterpret_cast<void*>(PlayersCommandLine);
+      VirtualProtect(&slots[k], sizeof slots[k], old, &old);
+    }
+  }
+}
+
 int UninstallModule(HMODULE module, HWND owner) {
   using Uninstall = int (*)(HINSTANCE, HWND, int);
   auto entry = reinterpret_cast<Uninstall>(GetProcAddress(module, "winampUninstallPlugin"));
@@ -438,6 +489,7 @@ bool Host::Load(const std::wstring& path) {
     return false;
   }
   moduleLoadIndex = loadsSoFar++;
+  PresentCommandLine(module);
   GeneralPurposeRecord* record = DescriptorOf(module, mainWindow, &loadErrors);
   if (record) descriptor = record;
   return record != nullptr;
@@ -460,6 +512,7 @@ Plugin* Host::LoadPlugin(const std::wstring& path) {
     loadErrors.push_back("LoadLibraryW failed");
     return nullptr;
   }
+  PresentCommandLine(loaded);
   GeneralPurposeRecord* record = DescriptorOf(loaded, mainWindow, &loadErrors);
   if (!record) {
     FreeLibrary(loaded);
@@ -539,6 +592,70 @@ bool FinishSession(Host& host) {
 }
 }  // namespace
 
+namespace {
+bool SwitchIs(const std::wstring& token, const wchar_t* name) { return lstrcmpiW(token.c_str(), name) == 0; }
+
+// The transport switches, which take the token after them along.
+bool TakesNextToken(const std::wstring& token) {
+  static const wchar_t* const names[] = {L"/PLAY",    L"/PREV",     L"/PAUSE",    L"/STOP",
+                                         L"/NEXT",    L"/STOPFADE", L"/STOPAFTER", L"/STARTMIN",
+                                         L"/STARTMAX", L"/JUMPTO",  L"/CLEAR",    L"/SHUFFLE"};
+  for (const wchar_t* name : names) {
+    if (SwitchIs(token, name)) return true;
+  }
+  return false;
+}
+
+bool SkinOrLanguage(const std::wstring& token) {
+  const wchar_t* dot = wcsrchr(token.c_str(), L'.');
+  return dot && (SwitchIs(dot, L".wsz") || SwitchIs(dot, L".wal") || SwitchIs(dot, L".wlz"));
+}
+}  // namespace
+
+void Host::OpenWith(const std::wstring& arguments) {
+  commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
+  int count = 0;
+  LPWSTR* tokens = CommandLineToArgvW(commandLine.c_str(), &count);
+  if (!tokens) return;
+  bool add = false, play = false;
+  int i = 1;
+  for (; i < count && tokens[i][0] == L'/'; ++i) {
+    std::wstring token = tokens[i];
+    add = add || SwitchIs(token, L"/ADD") || SwitchIs(token, L"/HANDLE");
+    play = play || SwitchIs(token, L"/PLAY");
+    if (TakesNextToken(token)) ++i;
+  }
+  std::vector<std::wstring> files;
+  for (; i < count; ++i) {
+    if (tokens[i][0] && !SkinOrLanguage(tokens[i])) files.push_back(tokens[i]);
+  }
+  LocalFree(tokens);
+  if (!files.empty() && !add) {
+    // The saved list is never loaded: the list is the files named.
+    player.playlist.clear();
+    player.position = 0;
+    player.listChanged = true;
+  }
+  for (const std::wstring& file : files) player.AddEntry(file);
+  playsAfterInits = play || (!files.empty() && !add);
+}
+
+void Host::InitsDone() {
+  if (!playsAfterInits || !Running()) return;
+  playbackEvents.push_back("the player sent itself play");
+  internal::SendOwnMessage(*this, WM_COMMAND, WPARAM(command::PLAY), 0);
+}
+
+void Host::HandOver(const std::vector<std::wstring>& files, bool add) {
+  if (!add) internal::SendOwnMessage(*this, WM_USER, 0, code::CLEAR_PLAYLIST_HANDED_OVER);
+  for (const std::wstring& file : files) {
+    COPYDATASTRUCT data = {ULONG_PTR(code::ADD_ENTRY), DWORD((file.size() + 1) * sizeof(wchar_t)),
+                           const_cast<wchar_t*>(file.c_str())};
+    SendToMain(WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  }
+  if (!add) internal::SendOwnMessage(*this, WM_USER, 0, code::START_HANDED_OVER);
+}
+
 bool Host::Exit() {
   if (sessionOver) return true;
   if (IsWindow(mainWindow)) SendToMain(WM_CLOSE, 0, 0);
@@ -567,9 +684,11 @@ void Host::Unload() {
 }
 
 static bool DispatchOne(Host* host, const MSG& msg) {
-  if (host && IsRequest(msg.message) && IsPlayerWindow(host, msg.hwnd)) {
+  if (host && internal::TakeOwnPost(*host, msg)) {
+    pending = {true, msg, 0, true};
+  } else if (host && IsRequest(msg.message) && IsPlayerWindow(host, msg.hwnd)) {
     host->log.push_back({Via::Posted, msg.hwnd, msg.message, msg.wParam, msg.lParam, false});
-    pending = {true, msg, host->log.size() - 1};
+    pending = {true, msg, host->log.size() - 1, false};
   }
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
@@ -664,6 +783,12 @@ std::wstring BesideProgram(const wchar_t* file) {
   path.resize(GetModuleFileNameW(nullptr, &path[0], DWORD(path.size())));
   size_t slash = path.rfind(L'\\');
   return path.substr(0, slash == std::wstring::npos ? 0 : slash) + L"\\" + file;
+}
+
+std::wstring ProgramPath() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, &path[0], DWORD(path.size())));
+  return path;
 }
 
 std::string Narrow(const std::wstring& text) {

@@ -126,6 +126,31 @@ class Host {
   void PlayTo(int ms);
   void PlayToEnd();
 
+  // The player's process command line, as every plug-in reads it with
+  // GetCommandLineW: the host points each module it loads at this text through
+  // that module's own import of the routine. By default the player's program alone.
+  std::wstring commandLine;
+  // The player started with these arguments after its program (the command line
+  // becomes the program and them). Leading switches are skipped, any case;
+  // /PLAY, /PREV, /PAUSE, /STOP, /NEXT, /STOPFADE, /STOPAFTER, /STARTMIN,
+  // /STARTMAX, /JUMPTO, /CLEAR and /SHUFFLE also take the token after them; skins
+  // and language packs (.wsz, .wal, .wlz) are dropped. Files left over, without
+  // /ADD or /HANDLE: the list is those files at position 0, in place of the saved
+  // one (a list filled before stands for the saved list, which is never loaded),
+  // stopped; with /ADD or /HANDLE they are appended to the saved list and nothing
+  // more. Call it before the plug-ins load.
+  void OpenWith(const std::wstring& arguments);
+  // The player's step right after the last plug-in's init, before its message
+  // loop runs anything posted: with files to play or /PLAY it sends itself Play.
+  void InitsDone();
+  bool playsAfterInits = false;
+  // A second start of the player while this one runs, with files: that process
+  // hands them over and exits, loading no plug-in. To the main window come the
+  // list's clearing (unless `add`), one WM_COPYDATA per file (dwData ADD_ENTRY,
+  // the path), then the start of position 0 (unless `add`); each change of the
+  // list is told with LIST_CHANGED.
+  void HandOver(const std::vector<std::wstring>& files, bool add);
+
   // The player's sequence: LoadLibraryW, the descriptor, its version, the window
   // and instance filled in. False (with loadErrors) when the module is unusable.
   bool Load(const std::wstring& path);

@@ -22,6 +22,20 @@ void SwitchTo(Host& host, int index, bool start);
 void FileEnded(Host& host);
 // True (once) when this message is the notice the player is sending itself.
 bool IsOwnNotice(UINT message, WPARAM wParam, LPARAM lParam);
+// The player's procedure on a message it sent itself: its own command runs, its
+// questions get its own answer (-1: as usual), its notices nothing.
+LRESULT OwnAnswer(Host& host, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// A message the player sends itself through whatever stands in front of its
+// main window; what the front answers.
+LRESULT SendOwnMessage(Host& host, UINT message, WPARAM wParam, LPARAM lParam);
+// The player's MISC_NOTICE of `kind`, posted to its main window; TakeOwnPost
+// tells it from anyone else's post as the loop takes it (once).
+void PostMisc(Host& host, int kind);
+bool TakeOwnPost(const Host& host, const MSG& msg);
+void ForgetOwnPosts(void);
+// The next-entry (FILE_ENDED) or previous-entry question, wParam 0: -1 (the
+// player's own answer) is "as usual", an entry of the list is played instead.
+int AskWhichEntry(Host& host, long question);
 // The player's deterministic "random" entry of `count` (player.cpp).
 int NextRandom(Player& player, int count);
 

@@ -52,8 +52,7 @@ void Enqueue(Host& host, const void* record) {
   EnqueuedEntry entry = {read.file, read.title != nullptr, read.title ? read.title : L"", read.length,
                          read.ext != nullptr, read.ext ? read.ext : L""};
   host.enqueued.push_back(entry);
-  host.player.playlist.push_back(entry.file);
-  host.player.listChanged = true;
+  host.player.AddEntry(entry.file);
 }
 
 // The last part of a path: what follows its last folder.
@@ -201,27 +200,42 @@ void FollowCommand(Host& host, HWND window, long command) {
   int count = int(p.playlist.size());
   switch (command) {
     case PLAY:
-      if (count == 0) break;
       if (p.state == PAUSED) {  // only un-pauses: no start
         p.state = PLAYING;
+        internal::PostMisc(host, misc_notice::TITLE);
+        internal::PostMisc(host, misc_notice::UNPAUSED);
         break;
       }
-      // Playing, after a move of the list's position to another entry, it starts
-      // that one, which closes the old file first; on the entry it plays it plays on.
+      // Playing, it restarts: the file is stopped and the entry at the list's
+      // position starts from 0 (the old file closed first).
       if (p.state == PLAYING) {
-        if (p.playingIndex >= 0 && p.playingIndex != p.position) internal::SwitchTo(host, p.position, true);
+        internal::SwitchTo(host, p.position, true);
+        break;
+      }
+      if (count == 0) {
+        if (p.inStartNotice) break;
+        ++p.openFileDialogs;
+        host.playbackEvents.push_back("open-file dialog shown");
         break;
       }
       internal::StartEntry(host);
       break;
     case PAUSE:
-      if (p.state == PLAYING) p.state = PAUSED;
-      else if (p.state == PAUSED) p.state = PLAYING;
+      if (p.state == STOPPED) break;
+      p.state = p.state == PLAYING ? PAUSED : PLAYING;
+      internal::PostMisc(host, misc_notice::TITLE);
+      internal::PostMisc(host, p.state == PAUSED ? misc_notice::PAUSED : misc_notice::UNPAUSED);
       break;
     case STOP: internal::StopPlayback(host, 0); break;
     case NEXT_ENTRY:
     case PREVIOUS_ENTRY: {
-      if (count == 0) break;
+      if (count == 0 || p.inStartNotice) break;
+      // Asked before the position moves, in any play state; an entry named plays, even when stopped.
+      const int chosen = internal::AskWhichEntry(host, command == PREVIOUS_ENTRY ? PREVIOUS_QUESTION : FILE_ENDED);
+      if (chosen >= 0) {
+        internal::SwitchTo(host, chosen, true);
+        break;
+      }
       int to = command == PREVIOUS_ENTRY ? std::max(0, p.position - 1)
                : p.shuffle              ? NextRandom(p, count)
                                         : (p.position + 1) % count;
@@ -307,9 +321,10 @@ bool PlaybackAnswer(const Asked& asked, LRESULT* answer) {
       }
       return true;
     }
-    case JUMP_TO_TIME: {  // paused counts as playing; before its start is its start; a stream cannot seek
+    case JUMP_TO_TIME: {  // paused counts as playing; before its start is its start; a stream cannot seek,
+                          // nor a hidden entry's sub-file
       const int lengthMs = p.LengthMsOf(p.position);
-      if (p.state == STOPPED || lengthMs < 0) {
+      if (p.state == STOPPED || lengthMs < 0 || p.playingHidden) {
         *answer = -1;
         return true;
       }
@@ -325,6 +340,7 @@ bool PlaybackAnswer(const Asked& asked, LRESULT* answer) {
         return true;
       }
       p.volume = std::max(0, std::min(255, int(wParam)));
+      internal::PostMisc(asked.host, misc_notice::VOLUME);
       *answer = 0;
       return true;
     case GET_SHUFFLE: *answer = p.shuffle ? 1 : 0; return true;
@@ -355,8 +371,9 @@ bool PlaylistAnswer(const Asked& asked, LRESULT* answer) {
       ++p.fullSaves;
       if (wParam == 1 || wParam == 2) p.WritePlaylistIfChanged();
       return true;
-    case SET_LIST_POSITION:  // clamped to the list: before its start is its first entry
-      p.position = std::max(0, std::min(int(wParam), count - 1));
+    case SET_LIST_POSITION:  // clamped to the list: before its start is its first entry; on an
+                             // empty list a position past it is none, until an entry comes
+      p.position = count == 0 && int(wParam) > 0 ? -1 : std::max(0, std::min(int(wParam), count - 1));
       return true;
     case GET_LIST_LENGTH: *answer = count; return true;
     case GET_LIST_POSITION: *answer = p.position; return true;
@@ -505,6 +522,12 @@ int Player::LengthMsOf(int index) const {
   if (!ValidEntry(*this, index)) return -1;
   auto known = lengthsMs.find(playlist[index]);
   return known == lengthsMs.end() ? entryMs : known->second;
+}
+
+void Player::AddEntry(const std::wstring& file) {
+  playlist.push_back(file);
+  listChanged = true;
+  if (position < 0) position = 0;
 }
 
 void Player::WritePlaylistIfChanged() {

@@ -16,7 +16,7 @@ namespace sim {
 
 struct Player {
   std::vector<std::wstring> playlist;
-  int position = 0;
+  int position = 0;         // -1: none (SET_LIST_POSITION past the end of an empty list)
   int state = play_state::STOPPED;
   int timeMs = 0;
   int volume = 200;
@@ -42,6 +42,14 @@ struct Player {
   int lengthLateMs = 0;
   // Code ALLOW_PLAY_TRACKING with 0 switches the start notices off.
   bool playTracking = true;
+  // Hidden entries: a playlist entry that plays a sub-file of its own chain.
+  // While one plays there is no start notice, no seek (JUMP_TO_TIME answers -1),
+  // and GET_PLAYING_FILE names the sub-file while the list names the entry.
+  std::map<std::wstring, std::wstring> hiddenSubFiles;
+  bool playingHidden = false;
+  // Play on an empty list while stopped: the player's modal open-file dialog,
+  // counted here (and told in the playback events) instead of shown.
+  int openFileDialogs = 0;
 
   // The player's global wide name of the file it plays: the address the start
   // notice hands out and GET_PLAYING_FILE answers; its text changes at a switch.
@@ -57,6 +65,8 @@ struct Player {
   // (the player's handler of it moves on). A stream never ends.
   void Advance(int ms);
   void WritePlaylistIfChanged();
+  // An entry added at the list's end; the first one sets a position of none to 0.
+  void AddEntry(const std::wstring& file);
   const wchar_t* CurrentFile() const;
   // A playlist entry's length in ms: -1 unknown (a stream, or no such entry).
   int LengthMsOf(int index) const;

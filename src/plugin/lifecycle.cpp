@@ -10,6 +10,7 @@
 #include "one_copy.h"
 #include "options_page.h"
 #include "resources/resource.h"
+#include "startup/command_line.h"
 #include "startup/hook.h"
 #include "startup/message.h"
 #include "startup/sequence.h"
@@ -44,7 +45,12 @@ void LocaliseDescription(PluginDescriptor& descriptor) {
 }
 
 // True when the start was posted: the hook then starts the timer after it.
-bool StartAutoplay(void) {
+// Files the user named are the player's to play: nothing is put back or posted.
+bool StartAutoplay(bool playerPlaysNamedFiles) {
+  if (playerPlaysNamedFiles) {
+    StandAsideFromStart();
+    return false;
+  }
   if (HasOption(OPT_DELAY_AUTOPLAY) && QueueDelayedStart()) return true;
   RunStartupSequence();
   // Without a message of its own the plug-in cannot post the repeated seek.
@@ -74,6 +80,9 @@ int PluginInit(PluginDescriptor& descriptor) {
 
   RegisterStartupMessage();
 
+  // The player's own start: opened with files, it has not loaded its saved
+  // list, and plays them itself after every plug-in's init.
+  const bool playerPlaysNamedFiles = PlayerPlaysNamedFiles(ReadCommandLine(GetCommandLineW()));
   ChooseSettingsFile();
   LoadSettings();
   ResumeAfterCrash();
@@ -82,7 +91,7 @@ int PluginInit(PluginDescriptor& descriptor) {
 
   // The posted messages of the trigger reach the hook: the message loop only
   // delivers them after this routine has returned.
-  bool posted = StartAutoplay();
+  bool posted = StartAutoplay(playerPlaysNamedFiles);
   InstallMainWindowHook();
   if (!posted) AdoptPlayingFile();
   if (!posted) StartSaveTimer();

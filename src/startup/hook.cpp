@@ -31,7 +31,9 @@ void RunDelayedStart(HWND window) {
 // step after the last is posted too, and nothing answers it.
 void RepeatSeek(HWND window, WPARAM step) {
   const SettingsRecord& s = Settings();
-  if (SavedTimeApplies(int(AskHost(HC_GET_LIST_LENGTH, 0)))) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
+  if (SavedTimeApplies(int(AskHost(HC_GET_LIST_LENGTH, 0))) && IsTimeToRestore(s.SavedState.time_pos)) {
+    PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
+  }
   PostStartupStep(window, step + 1);
   // The sleep takes an unsigned count: a negative value from the file would be a
   // wait of weeks on the player's interface thread, so it means no wait.
@@ -56,6 +58,7 @@ bool IsRestartRequest(HWND window, LPARAM lParam) {
 // Every message is passed on; the close-type ones go to the run first, so that
 // its save is made before the player tears down.
 LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool closing = false;
   switch (message) {
     case WM_USER:
       // Nearly all are the player's own requests, below the codes it hands out
@@ -64,13 +67,17 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
         if (IsStartupMessage(message, lParam)) {
           if (wParam == STARTUP_RUN_DELAYED) RunDelayedStart(window);
           else if (wParam == STARTUP_REPEAT_SEEK) RepeatSeek(window, wParam);
+          else if (wParam == STARTUP_PLAY_UNLESS_PLAYING) PlayUnlessPlaying();
         }
       } else {
         // The player's own codes, in one switch: any other request costs no more than before.
         switch (lParam) {
           case HC_RESTART:
           case HC_RESTART_SAFE_MODE:
-            if (IsRestartRequest(window, lParam)) ClosePath(true);
+            if (IsRestartRequest(window, lParam)) {
+              ClosePath(true);
+              closing = true;
+            }
             break;
           case HC_PLAYING_FILE_W:
             NoteFileStarted(reinterpret_cast<const wchar_t*>(wParam));
@@ -100,9 +107,13 @@ LRESULT CALLBACK MainWindowHook(HWND window, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_CLOSE:
       ClosePath(false);
+      closing = true;
       break;
   }
   LRESULT result = CallWindowProcW(savedHostProc, window, message, wParam, lParam);
+  // The player destroys its main window before the close returns, unless a
+  // module refused the quit. After the plug-in's quit nothing resumes.
+  if (closing && hookInstalled && IsWindow(window)) CloseRefused();
   if (message == WM_COMMAND && LOWORD(wParam) == CMD_START_OF_LIST) ForceFirstEntry();
   return result;
 }

@@ -3,8 +3,9 @@
 #pragma once
 #include <windows.h>
 
-// StartupMessage steps (wParam of the plug-in's own message).
-enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1 };
+// StartupMessage steps (wParam of the plug-in's own message). The repeated
+// seek posts the step after its own too, and nothing answers that one (2).
+enum StartupStep { STARTUP_RUN_DELAYED = 0, STARTUP_REPEAT_SEEK = 1, STARTUP_PLAY_UNLESS_PLAYING = 3 };
 
 // Asks the player for the code of the name "corvane".
 void RegisterStartupMessage(void);

@@ -1,6 +1,7 @@
 #include "sequence.h"
 
 #include "content.h"
+#include "message.h"
 #include "base/host_codes.h"
 #include "base/module.h"
 #include "base/text.h"
@@ -25,6 +26,13 @@ void PickRandomEntry(void) {
   SendCommand(HostWindow(), CMD_NEXT);
   if (shuffleForced) AskHost(HC_SET_SHUFFLE, 0);
   Settings().SavedState.track = int(AskHost(HC_GET_LIST_POSITION, 0));
+}
+
+// Posted after the seek; without a message of its own the plug-in can only post
+// the player's Play.
+void PostPlay(void) {
+  if (HasStartupMessage()) PostHost(StartupMessage(), STARTUP_PLAY_UNLESS_PLAYING);
+  else PostCommand(HostWindow(), CMD_PLAY);
 }
 
 // Pauses when autoplay starts paused and the player is not paused already.
@@ -63,6 +71,7 @@ struct StartPlan {
   // The time goes back to the saved one, on the list that was saved.
   bool savedTimeApplies;
   // ... and there is a time to seek to: the play of that entry is the restore's.
+  // Without one, a kept place of a long file applies to that play.
   bool seeksSavedTime;
   // No play is posted after the seek: the start is paused, or the player was at the close.
   bool holdsPlay;
@@ -79,7 +88,7 @@ StartPlan PlanStart(int listLength) {
   plan.handsOnSavedEntry =
       s.SavedState.track != NOT_CAPTURED_TRACK && !HasOption(OPT_RANDOM_FILE) && !HasOption(OPT_START_OF_LIST);
   plan.savedTimeApplies = somethingToPlay && SavedTimeApplies(opensDialog ? DIALOG_LIST_LENGTH : listLength);
-  plan.seeksSavedTime = plan.savedTimeApplies && s.SavedState.time_pos != 0;
+  plan.seeksSavedTime = plan.savedTimeApplies && IsTimeToRestore(s.SavedState.time_pos);
   plan.holdsPlay =
       HasOption(OPT_START_PAUSED) || (HasOption(OPT_RESTORE_PAUSED) && HasOption(OPT_WAS_PAUSED));
   return plan;
@@ -138,7 +147,7 @@ bool PlaceAndStart(void) {
 
     if (plan.savedTimeApplies) {
       if (plan.seeksSavedTime) PostHost(HC_JUMP_TO_TIME, WPARAM(s.SavedState.time_pos));
-      if (!plan.holdsPlay) PostCommand(HostWindow(), CMD_PLAY);
+      if (!plan.holdsPlay) PostPlay();
     }
     ClearOption(OPT_WAS_PAUSED);
   }
@@ -151,6 +160,13 @@ bool PlaceAndStart(void) {
 void RunStartupSequence(void) {
   ReportRunEvent(RUN_START_RAN);
   SettleResume(PlaceAndStart());
+}
+
+void StandAsideFromStart(void) { ReportRunEvent(RUN_START_RAN); }
+
+void PlayUnlessPlaying(void) {
+  const LRESULT state = AskHost(HC_GET_PLAY_STATE, 0);
+  if (state == PLAY_STATE_STOPPED || state == PLAY_STATE_PAUSED) SendCommand(HostWindow(), CMD_PLAY);
 }
 
 bool IsCurrentEntryWma(void) {

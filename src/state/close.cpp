@@ -36,6 +36,13 @@ void ClosePath(bool restart) {
   ClearLiveRecord();
 }
 
+void CloseRefused(void) {
+  ReportRunEvent(RUN_CLOSE_REFUSED);
+  // The live record comes back with the next tick.
+  StartSaveTimer();
+  FollowPlayingFileAgain();
+}
+
 void SessionNotEnding(void) {
   if (!FinalSaveMade()) SaveAsTheCloseWould(StartPending(), false, false);
 }

@@ -9,6 +9,11 @@
 // save, leaves the long file still playing, and ends the live record. A later
 // close only destroys a page opened since.
 void ClosePath(bool restart);
+// After a close-type message that took the close path has passed on, the main
+// window still lives: another module refused the quit, and the player goes on.
+// So does the run: the timer, the live record and the long file's tracking
+// resume, and the next close saves its own moment. What this close wrote stays.
+void CloseRefused(void);
 // WM_ENDSESSION with wParam 0: Windows asked to end the session and then did
 // not. The run goes on: the state is saved and nothing ends (timer, open page,
 // phase stay), unless the final save is made already.

@@ -197,6 +197,8 @@ void AdoptPlayingFile(void) {
   TakeUpPlayingFile(!restored);
 }
 
+void FollowPlayingFileAgain(void) { TakeUpPlayingFile(false); }
+
 void BeginRestoringStart(void) { file.start = RESTORE_UNDER_WAY; }
 
 void EndRestoringStart(void) {

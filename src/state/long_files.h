@@ -27,6 +27,9 @@ void TakeLongFilesOption(void);
 // After the hook is installed: a file the startup sequence started before the
 // hook could see its start is taken up as if its start had been seen.
 void AdoptPlayingFile(void);
+// After a close whose quit was refused: the file still playing is followed
+// again from where it plays, with no jump.
+void FollowPlayingFileAgain(void);
 // Around the startup sequence's play of the entry it puts back at its saved
 // time: that start is the sequence's, and gets no jump of its own.
 void BeginRestoringStart(void);

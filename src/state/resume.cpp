@@ -128,4 +128,7 @@ void ClearLiveRecord(void) {
   RemoveSettingKey(SettingsFile(), RESUMED_KEY);
   keysInFile = false;
   guarding = false;
+  // The file holds no record now: a tick of a run that goes on keeps one again,
+  // whether or not the state changed.
+  keptThisRun = false;
 }

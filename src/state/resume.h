@@ -6,7 +6,8 @@
 // At initialisation, right after LoadSettings: when the last run ended without
 // a close after a tick and left a live record, puts that record into the saved
 // state for the startup sequence, unless it is the place where the run that
-// resumed last crashed again soon after its resume. Uses the record up.
+// resumed last crashed again soon after its resume. Uses the record up, also for
+// a start that puts nothing back (the player plays files the user named).
 void ResumeAfterCrash(void);
 // Right after the startup sequence, `restored` when it put the player on the
 // saved entry: only then is the resumed place guarded against a crash loop.

@@ -27,6 +27,7 @@ enum RunEvent {
   RUN_TIMER_ENDED,        // the close path began, or the player's quit
   RUN_FINAL_SAVE_MADE,    // the close's save was written
   RUN_SETTINGS_REMOVED,   // the uninstall removed the section
+  RUN_CLOSE_REFUSED,      // the close passed on, and the main window lives: the quit was refused
 };
 
 // Moves the phase by the one table of the run's orders (run.cpp).

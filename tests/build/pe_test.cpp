@@ -217,7 +217,8 @@ TEST_F(BuiltDll, IsA32BitDll) {
 
 TEST_F(BuiltDll, StaysWithinItsSize) {
   // 56.5 KiB with every part in, the kept positions of long files with their
-  // dates, lengths and merge and the follow's timer included. Zero-filled buffers kept on disk (a
+  // dates, lengths and merge, the follow's timer and the
+  // reading of the player's command line included. Zero-filled buffers kept on disk (a
   // section per variable puts them in initialised data), the C runtime's
   // start-up code or its 64-bit division would take it towards the bound.
   EXPECT_LE(pe.Size(), 60u * 1024) << "gen_corvane.dll grew past 60 KiB";

@@ -187,10 +187,10 @@ TEST(ClosePath, EachCloseTypeMessageAsThePlayerSendsIt) {
 }
 
 // A close or a restart that the player's quit question vetoes (another plug-in
-// answers 0) leaves the player up after the final save; Windows then asks to
-// end the session and does not: that save must not write again over the final
-// one, neither a capture nor, restoring only on restart, the markers over the
-// restart's time and entry.
+// answers 0) leaves the player up after the close's save, and the run goes on:
+// when Windows then asks to end the session and does not, that save writes the
+// moment as in any run (a capture, or, restoring only on restart, the markers),
+// and the real close after it saves its own.
 WNDPROC beneathVeto;
 LRESULT CALLBACK VetoQuit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) return 0;
@@ -201,14 +201,16 @@ struct VetoCase {
   const char* name;
   DWORD options;
   bool restart;
-  int track;  // what the final save wrote
+  int track;  // what the vetoed close wrote
+  const wchar_t* timeNotEnding;   // what the session not ending writes
+  const wchar_t* trackNotEnding;
 };
 const VetoCase VETOED[] = {
-    {"close", A | R | RP | CL, false, -1},
-    {"restart; only on restart", A | R | RP | CL | OOR, true, 1},
+    {"close", A | R | RP | CL, false, -1, L"12000", L"-1"},
+    {"restart; only on restart", A | R | RP | CL | OOR, true, 1, L"-1", L"-2"},
 };
 
-TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
+TEST(ClosePath, AVetoedCloseThenASessionNotEndingSavesAsTheRunGoesOn) {
   for (const VetoCase& c : VETOED) {
     SCOPED_TRACE(c.name);
     PlayerRun run;
@@ -230,9 +232,16 @@ TEST(ClosePath, AVetoedCloseThenASessionNotEndingWritesOnce) {
     run.host.player.state = sim::play_state::PLAYING;
     run.host.ClearLog();
     run.host.SendToMain(SESSION_NOT_ENDING.message, SESSION_NOT_ENDING.wParam, SESSION_NOT_ENDING.lParam);
-    EXPECT_TRUE(LogMatches(run.host, {})) << "nothing captured";
-    EXPECT_EQ(saved, run.Section()) << "the final save stays";
+    if (c.restart) EXPECT_TRUE(LogMatches(run.host, {})) << "the markers, nothing captured";
+    else EXPECT_TRUE(LogMatches(run.host, {S(GET_PLAY_TIME), S(GET_LIST_LENGTH), S(GET_PLAY_STATE)}));
+    EXPECT_EQ(c.timeNotEnding, Key(run, L"time_pos"));
+    EXPECT_EQ(c.trackNotEnding, Key(run, L"track"));
     SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
+    run.host.player.timeMs = 33000;
+    run.host.player.position = 3;
+    ASSERT_TRUE(c.restart ? run.host.Restart() : run.host.Exit());
+    EXPECT_EQ(L"33000", Key(run, L"time_pos")) << "the real close saves its own moment";
+    EXPECT_EQ(c.restart ? L"3" : L"-1", Key(run, L"track"));
     run.End();
   }
 }
@@ -369,30 +378,37 @@ TEST(CloseBeforeTheDelayedStart, HandsTheSavedStateOnUnchanged) {
   }
 }
 
-// Beneath the hook: a player that stays up at its restart request, which the
-// real one never does (it destroys the window the start was posted to).
+// Beneath the hook: another module whose answer to the quit question waits on a
+// box of its own for a while (its modal loop runs what was posted), then lets
+// the player quit.
 WNDPROC playerBelow;
-LRESULT CALLBACK StaysUpAtRestart(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER && lParam == sim::code::RESTART_PLAYER) return 0;
+PlayerRun* asking;
+std::vector<std::wstring> savedAtQuestion, savedAfterTheWait;
+LRESULT CALLBACK AsksBeforeQuitting(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) {
+    savedAtQuestion = asking->Section();
+    PumpFor(asking->host, 2500);
+    savedAfterTheWait = asking->Section();
+  }
   return CallWindowProcW(playerBelow, window, message, wParam, lParam);
 }
 
-// The start posted at initialisation arrives after the final save (a restart
-// request handled first, in that odd player): it restores, but starts no ticks
-// that would write the markers over the final save.
+// The start posted at initialisation arrives after the final save (during the
+// quit question of a restart): it restores, but starts no ticks that would
+// write the markers over the final save.
 TEST(DelayedStartAfterTheFinalSave, StartsNoTimer) {
   PlayerRun run;
   session::FillPlaylist(run.host, 5);
   WriteTimedRun(run, A | R | CL | DELAY, 1);
+  asking = &run;
   playerBelow = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaysUpAtRestart)));
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AsksBeforeQuitting)));
   ASSERT_TRUE(run.Start());
-  run.host.SendToMain(WM_USER, 0, sim::code::RESTART_PLAYER);
-  const std::vector<std::wstring> saved = run.Section();
-  PumpFor(run.host, 2500);
+  EXPECT_TRUE(run.host.Restart());
   EXPECT_EQ(2, run.host.player.position) << "the delayed start still ran";
   EXPECT_EQ(0, run.watch.Ticks());
-  EXPECT_EQ(saved, run.Section());
+  EXPECT_EQ(savedAtQuestion, savedAfterTheWait);
+  asking = nullptr;
 }
 
 // No close-type message at all before the quit (an order of the test's own: the

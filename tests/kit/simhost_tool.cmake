@@ -109,7 +109,11 @@ expect_absent("one-tab page" "${output}" "shows 0 tabs")
 
 run(output 0 --help)
 expect_in_order("--help" "${output}" "^usage: simhost.exe \\[--player 5.9\\|5.666\\] \\[--end exit\\|restart\\|end-session\\]"
-                "Exit codes:")
+                "--command-line TEXT" "Exit codes:")
+
+# The player's own arguments, as the plug-ins read them.
+run(output 0 --command-line "/ADD C:\\x.mp3" ${EXAMPLE})
+expect_in_order("--command-line" "${output}" "the player's command line: \"[^\n]*simhost.exe\" /ADD C:.x.mp3\n")
 
 # Each failure: its exit code and its reason, on one line.
 file(REMOVE_RECURSE ${WORK})

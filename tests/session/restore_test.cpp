@@ -37,9 +37,9 @@ const RestoreCase RESTORE_CASES[] = {
     // The list changed: the entry is started and paused at once, and nothing seeks.
     {"playlist changed", FileKind::PlayerIni, DEFAULTS | RP, false, false, 2, 6, PAUSED, 0, NO_SEEK},
     {"playlist changed, pause not restored", FileKind::PrivateFile, DEFAULTS, false, false, 2, 6, PAUSED, 0, NO_SEEK},
-    // Stopped, the player's play time is -1; the jump there lands at the entry's start.
+    // Stopped, the player's play time is -1: no time to seek to, the entry plays from its start.
     {"stopped at the close", FileKind::PlayerIni, DEFAULTS & ~DWORD(OPT_PLAY_IF_NOT_STOPPED), false, true, 2, 5,
-     PLAYING, 0, -1},
+     PLAYING, 0, NO_SEEK},
 };
 
 // The first run: the user plays entry 3 of 5 for 1:01, pauses, and the player

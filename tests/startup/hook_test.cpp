@@ -41,7 +41,7 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.Pump();
   EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
                                 S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
-                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 3), S(GET_PLAY_STATE), SC(PLAY),
                                 P(VOLUME, 200)}));
   EXPECT_EQ(2, host.player.position);
   EXPECT_EQ(sim::play_state::PLAYING, host.player.state);
@@ -54,7 +54,7 @@ TEST(DelayedStart, OnePostBeforeTheHookThenTheSequenceInsideIt) {
   host.Pump();
   EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
                                 S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
-                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 3), S(GET_PLAY_STATE), SC(PLAY),
                                 P(VOLUME, 200)}));
   host.Exit();
 }
@@ -83,7 +83,7 @@ TEST(DelayedStart, WmaEntryChainsTheRepeatedSeek) {
   EXPECT_EQ(2, host.CountRequests(sim::code::JUMP_TO_TIME)) << "the start's seek and one repeat";
   EXPECT_TRUE(LogMatches(host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
                                 S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY),
-                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY),
+                                SC(PAUSE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 3), S(GET_PLAY_STATE), SC(PLAY),
                                 P(VOLUME, 200),
                                 P(STARTUP_CODE, 1), S(GET_LIST_LENGTH), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   host.Exit();
@@ -99,7 +99,7 @@ TEST(ImmediateStart, WmaEntryPostsStepOneAfterTheTail) {
   host.log = tail;
   EXPECT_TRUE(LogMatches(host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE),
                                 S(SET_LIST_POSITION, 2), SC(PLAY), SC(PAUSE), S(GET_LIST_POSITION),
-                                S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, 200),
+                                S(GET_ENTRY_FILE, 2), P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 3), S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, 200),
                                 P(STARTUP_CODE, 1), S(GET_LIST_LENGTH),
                                 P(JUMP_TO_TIME, 83000), P(STARTUP_CODE, 2)}));
   EXPECT_EQ(sim::play_state::PLAYING, host.player.state);
@@ -117,8 +117,8 @@ struct SeekCase {
 
 const SeekCase SEEK_CASES[] = {
     {"lengths match", {A | R | CL, 83000, 2, 5}, 5, true},
-    {"time 0 is posted", {A | R | CL, 0, 2, 5}, 5, true},
-    {"time -1 is posted", {A | R | CL, -1, 2, 5}, 5, true},
+    {"time 0 is no time to seek to", {A | R | CL, 0, 2, 5}, 5, false},
+    {"time -1 is no time to seek to", {A | R | CL, -1, 2, 5}, 5, false},
     {"no length check", {A | R, 83000, 2, 9}, 5, true},
     {"length check failing", {A | R | CL, 83000, 2, 4}, 5, false},
     {"position not restored", {A | CL, 83000, 2, 5}, 5, false},
@@ -167,13 +167,37 @@ TEST(RepeatedSeek, NegativeWaitIsNoWait) {
   }
 }
 
-TEST(StartupSteps, TwoAndAboveAreOnlyForwarded) {
+// The posted play's step: Play only for a player that does not play by then,
+// which Play would restart; the step goes on to the player either way.
+TEST(StartupSteps, ThePlayStepLeavesAPlayingPlayerAlone) {
   sim::Host host;
   FillPlaylist(host, 5);
   WriteSaved(host, {A | R | CL, 83000, 2, 5});
   ASSERT_TRUE(Start(host));
   host.Pump();
-  for (WPARAM step : {WPARAM(2), WPARAM(3), WPARAM(0x7FFFFFFF), WPARAM(0xFFFFFFFF)}) {
+  ASSERT_EQ(sim::play_state::PLAYING, host.player.state);
+  host.ClearLog();
+  host.SendToMain(WM_USER, 3, StartupCode(host));
+  host.Pump();
+  EXPECT_TRUE(LogMatches(host, {S(GET_PLAY_STATE), S(STARTUP_CODE, 3)}));
+  EXPECT_EQ(83000, host.player.timeMs);
+  host.SendToMain(WM_COMMAND, PAUSE, 0);
+  host.ClearLog();
+  host.SendToMain(WM_USER, 3, StartupCode(host));
+  host.Pump();
+  EXPECT_TRUE(LogMatches(host, {S(GET_PLAY_STATE), SC(PLAY), S(STARTUP_CODE, 3)}));
+  EXPECT_EQ(sim::play_state::PLAYING, host.player.state);
+  EXPECT_EQ(83000, host.player.timeMs) << "un-paused where it was";
+  host.Exit();
+}
+
+TEST(StartupSteps, OthersAreOnlyForwarded) {
+  sim::Host host;
+  FillPlaylist(host, 5);
+  WriteSaved(host, {A | R | CL, 83000, 2, 5});
+  ASSERT_TRUE(Start(host));
+  host.Pump();
+  for (WPARAM step : {WPARAM(2), WPARAM(4), WPARAM(0x7FFFFFFF), WPARAM(0xFFFFFFFF)}) {
     host.ClearLog();
     host.SendToMain(WM_USER, step, StartupCode(host));
     host.Pump();

@@ -6,6 +6,8 @@
 #include "log_match.h"
 #include "test_names.h"
 #include "plugin/descriptor.h"
+#include "startup/hook.h"
+#include "startup/message.h"
 #include "startup/sequence.h"
 #include "state/settings.h"
 
@@ -56,17 +58,19 @@ std::vector<Row> Join(std::vector<Row> a, const std::vector<Row>& b) {
   return a;
 }
 const std::vector<Row> START = {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0)};
+// The posted play: the plug-in's own step, which plays only a player that does not play by then.
+const Row STEP = P(STARTUP_CODE, STARTUP_PLAY_UNLESS_PLAYING);
 const std::vector<Row> RESTORE_STOPPED = {S(GET_PLAY_STATE), S(SET_LIST_POSITION, 2), SC(PLAY), SC(PAUSE)};
 
 const Case CASES[] = {
     {"stopped player, position restored",
      A | R | CL, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 83000, false, A | R | CL, 2}},
     {"already playing: no selection, reshuffle and seek still apply",
      A | R | CL | RS, {83000, 2, 5}, {5, PLAYING, 4, true}, L"",
      Join(START, {S(GET_PLAY_STATE), S(GET_SHUFFLE), S(SET_SHUFFLE, 0), S(SET_SHUFFLE, 1), P(JUMP_TO_TIME, 83000),
-                  PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+                  STEP, S(GET_PLAY_STATE), P(VOLUME, PLAYER_VOLUME)}),
      {4, PLAYING, 83000, true, A | R | CL | RS, 2}},
     {"paused at the last save, paused state restored",
      A | R | RP | CL | WP, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
@@ -74,7 +78,7 @@ const Case CASES[] = {
      {2, PAUSED, 83000, false, A | R | RP | CL, 2}},
     {"paused at the last save, paused state not restored",
      A | R | CL | WP, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 83000, false, A | R | CL, 2}},
     {"stopped at the last save, play only if not stopped",
      A | R | CL | PNS | WS, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
@@ -82,7 +86,7 @@ const Case CASES[] = {
      {0, STOPPED, 0, false, A | R | CL | PNS, 2}},
     {"stopped at the last save without the option: restored, state bit cleared",
      A | R | CL | WS, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 83000, false, A | R | CL, 2}},
     {"empty list without open-if-empty",
      A | R | CL, {83000, 2, 0}, {0, STOPPED, 0, false}, L"",
@@ -120,19 +124,19 @@ const Case CASES[] = {
      {0, STOPPED, 0, false, A | R | OOR | RL | LOS | WP | WS, -2}},
     {"only on restart with a captured track restores it",
      A | R | OOR, {83000, 2, 5}, {5, STOPPED, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, 83000), STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 83000, false, A | R | OOR, 2}},
     {"saved time 0: no jump, play still posted",
      A | R | CL, {0, 2, 5}, {5, STOPPED, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 0, false, A | R | CL, 2}},
     {"saved time 0 while the player plays on: no jump back to the start",
      A | R | CL, {0, 2, 5}, {5, PLAYING, 2, false, 30000}, L"",
-     Join(START, {S(GET_PLAY_STATE), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(START, {S(GET_PLAY_STATE), STEP, S(GET_PLAY_STATE), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 30000, false, A | R | CL, 2}},
-    {"saved time -1 is posted unchanged",
+    {"saved time -1 (stopped at the close): no jump, play still posted",
      A | R, {-1, 2, 5}, {5, STOPPED, 0, false}, L"",
-     Join(Join(START, RESTORE_STOPPED), {P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+     Join(Join(START, RESTORE_STOPPED), {STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {2, PLAYING, 0, false, A | R, 2}},
     {"length check failing: started and paused at the entry's start",
      A | R | CL, {83000, 2, 4}, {5, STOPPED, 0, false}, L"",
@@ -155,7 +159,7 @@ const Case CASES[] = {
      A | R | CL | LOS, {1000, 0, 1}, {5, STOPPED, 3, false}, L"C:\\music\\mix.m3u",
      Join(START, {S(CLEAR_PLAYLIST), S(ADD_ENTRY, ANY), S(GET_LIST_LENGTH), S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0),
                   SC(PLAY), SC(PAUSE), P(JUMP_TO_TIME, 1000),
-                  PC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
+                  STEP, S(GET_PLAY_STATE), SC(PLAY), P(VOLUME, PLAYER_VOLUME)}),
      {0, PLAYING, 1000, false, A | R | CL | LOS, 0}},
 };
 
@@ -181,6 +185,9 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   // The initialisation has asked the version before any sequence runs; an entry
   // is added in the record of that version.
   GetHostVersion(host.mainWindow);
+  // The posted steps reach the hook, on the plug-in's own message.
+  RegisterStartupMessage();
+  InstallMainWindowHook();
   host.ClearLog();
 
   RunStartupSequence();
@@ -210,6 +217,7 @@ TEST_P(StartupSequence, SendsAndPostsInOrder) {
   EXPECT_EQ(int(PLAYER_VOLUME), host.player.volume);
   EXPECT_EQ(c.outcome.options, Settings().OptionFlags);
   EXPECT_EQ(resolve(c.outcome.track), Settings().SavedState.track);
+  RemoveMainWindowHook();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartupSequence, ::testing::ValuesIn(CASES), test_names::ByName<Case>);

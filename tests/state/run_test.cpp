@@ -27,6 +27,7 @@ enum class Event {
   Quit,
   Uninstall,
   PlayOn,            // the player moves on: a later capture would find another time
+  CloseRefused,      // the close passed on and the main window lives: another module refused the quit
 };
 
 void Apply(Event event, sim::Host& host) {
@@ -39,6 +40,7 @@ void Apply(Event event, sim::Host& host) {
     case Event::Quit: QuitRun(); break;
     case Event::Uninstall: RemoveSettingsForGood(); break;
     case Event::PlayOn: host.player.timeMs = 50000; break;
+    case Event::CloseRefused: CloseRefused(); break;
   }
 }
 
@@ -89,6 +91,14 @@ const Order ORDERS[] = {
      {E::StartRan, E::Close, E::PlayOn, E::SessionNotEnding}, RUN_ENDED, L"42000", L"1", false},
     {"a second close (the first vetoed) saves nothing", {E::StartRan, E::Close, E::PlayOn, E::Close}, RUN_ENDED,
      L"42000", L"1", false},
+    {"a refused close: the run goes on, the timer may run", {E::StartRan, E::Close, E::CloseRefused}, RUN_RUNNING,
+     L"42000", L"1", true},
+    {"a refused close, then the real close saves its own moment",
+     {E::StartRan, E::Close, E::CloseRefused, E::PlayOn, E::Close}, RUN_ENDED, L"50000", L"1", false},
+    {"a refused close after the removal: removed, the timer goes on",
+     {E::StartRan, E::Uninstall, E::Close, E::CloseRefused}, RUN_REMOVED, MISSING, MISSING, true},
+    {"a refusal with no close before it moves nothing", {E::StartRan, E::CloseRefused}, RUN_RUNNING, L"7000",
+     MISSING, true},
     {"quit without close ends the timer and saves nothing", {E::StartRan, E::Quit}, RUN_ENDING, L"7000", MISSING,
      false},
     {"a close after the quit still saves", {E::StartRan, E::Quit, E::Close}, RUN_ENDED, L"42000", L"1", false},

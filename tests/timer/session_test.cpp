@@ -130,7 +130,7 @@ TEST(DelayedAutoplay, TheTimerStartsWithStepZeroAndOnlyOnce) {
   EXPECT_TRUE(LogMatches(run.host, {P(STARTUP_CODE, 0), S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0),
                                     S(GET_PLAY_STATE), S(SET_LIST_POSITION, 0),
                                     SC(PLAY), SC(PAUSE), S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0),
-                                    P(JUMP_TO_TIME, -1), PC(PLAY),
+                                    P(STARTUP_CODE, 3), S(GET_PLAY_STATE), SC(PLAY),
                                     P(VOLUME, 200)}));
   ASSERT_TRUE(run.host.PumpUntil([&] { return run.watch.Ticks() >= 1; }, WAIT_MS));
   ASSERT_EQ(1u, run.watch.Ids().size());
@@ -144,7 +144,8 @@ TEST(DelayedAutoplay, TheTimerStartsWithStepZeroAndOnlyOnce) {
   WithoutTicks(run.host);
   EXPECT_TRUE(LogMatches(run.host, {S(GET_LIST_LENGTH), S(VOLUME, ASK_VOLUME), S(VOLUME, 0), S(GET_PLAY_STATE),
                                     S(GET_SHUFFLE), S(GET_LIST_POSITION), S(GET_ENTRY_FILE, 0),
-                                    S(STARTUP_CODE, 0), P(JUMP_TO_TIME, -1), PC(PLAY), P(VOLUME, 200)}));
+                                    S(STARTUP_CODE, 0), P(STARTUP_CODE, 3), S(GET_PLAY_STATE),
+                                    P(VOLUME, 200)}));
   run.host.ClearLog();
   const int ticks = run.watch.Ticks();
   // Two timers of one period would both have ticked by the fourth tick.

@@ -33,6 +33,8 @@ void PrintUsage(FILE* out) {
                "                   player's own request, no WM_CLOSE) or end-session (Windows logs off:\n"
                "                   the quits with the main window alive)\n"
                "  --expect-page    fail when no plug-in registers a Preferences page\n"
+               "  --command-line TEXT  the player's own arguments, as the plug-ins read them: files\n"
+               "                   named there are its list, played after every initialisation\n"
                "  --help           this text\n"
                "\n"
                "Exit codes: 0 done; 1 no such file; 2 a bad command line; 3 not a plug-in (it does not\n"
@@ -53,7 +55,7 @@ int Refuse(const std::string& reason) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  SessionRequest request = {{}, FindPlayerModel(std::string()), FindEnding(std::string()), false};
+  SessionRequest request = {{}, FindPlayerModel(std::string()), FindEnding(std::string()), false, {}};
   for (int i = 1; i < argc; ++i) {
     std::wstring arg = argv[i];
     if (arg == L"--help" || arg == L"-h" || arg == L"/?") {
@@ -67,6 +69,9 @@ int wmain(int argc, wchar_t** argv) {
       std::string name = sim::Narrow(argv[++i]);
       request.model = FindPlayerModel(name);
       if (!request.model) return Refuse("no player model \"" + name + "\"; there are " + PlayerModelNames());
+    } else if (arg == L"--command-line") {
+      if (i + 1 >= argc) return Refuse("--command-line needs the player's arguments");
+      request.arguments = argv[++i];
     } else if (arg == L"--end") {
       if (i + 1 >= argc) return Refuse("--end needs one of " + EndingNames());
       std::string name = sim::Narrow(argv[++i]);

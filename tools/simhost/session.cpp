@@ -253,7 +253,13 @@ Outcome RunSession(const SessionRequest& request, std::string* reason) {
 
   WatchRegistrations(host.mainWindow);
   Session session{host};
+  if (!request.arguments.empty()) {
+    host.OpenWith(request.arguments);
+    std::printf("  the player's command line: %s\n", sim::Narrow(host.commandLine).c_str());
+  }
   for (const std::wstring& path : request.plugins) session.LoadAndInit(path);
+  host.InitsDone();
+  host.Pump();
   session.ShowSharedDialog();
   for (sim::Plugin* plugin : session.running) session.Configure(plugin);
   session.End(*request.ending);

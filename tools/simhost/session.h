@@ -43,6 +43,7 @@ struct SessionRequest {
   const PlayerModel* model;
   const Ending* ending;
   bool expectPage;  // no page registered is a failure
+  std::wstring arguments;  // the player's own command line after its program (files, switches)
 };
 
 // Runs the session and prints it; the first failure met decides the outcome,
