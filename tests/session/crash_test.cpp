@@ -353,13 +353,19 @@ TEST(Resume, AStartThatPickedARandomEntrySetsNoGuard) {
   EXPECT_EQ("<missing>", Key(end.settings, "resumed_from"));
 }
 
-// Another plug-in refuses the player's quit at a close that comes before the
-// delayed start: the start still runs, and resumes, after the close's final
-// save, which took the record and its guard out of the file; they stay out.
-WNDPROC beneathVeto;
-LRESULT CALLBACK VetoQuit(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT) return 0;
-  return CallWindowProcW(beneathVeto, window, message, wParam, lParam);
+// Another plug-in, asked the quit question at a close that comes before the
+// delayed start, waits in a loop of its own that runs what was posted: the
+// start runs, and resumes, after the close's final save, which took the record
+// and its guard out of the file; they stay out.
+WNDPROC beneathAsker;
+sim::Host* askingHost;
+bool resumedDuringTheQuestion;
+LRESULT CALLBACK WaitsAtTheQuitQuestion(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER && lParam == sim::code::HOOK_OK_TO_QUIT && askingHost) {
+    resumedDuringTheQuestion = askingHost->PumpUntil(
+        [] { return askingHost->player.position == A.entry && askingHost->player.timeMs == A.timeMs; }, 3000);
+  }
+  return CallWindowProcW(beneathAsker, window, message, wParam, lParam);
 }
 
 TEST(Resume, AResumeStartedAfterTheFinalSaveSetsNoGuard) {
@@ -368,16 +374,16 @@ TEST(Resume, AResumeStartedAfterTheFinalSaveSetsNoGuard) {
   run.host.WriteFile(run.SettingsFile(), crashed);
   session::FillPlaylist(run.host, ENTRIES);
   run.host.player.position = OWN_ENTRY;
+  askingHost = &run.host;
+  resumedDuringTheQuestion = false;
+  beneathAsker = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WaitsAtTheQuitQuestion)));
   ASSERT_TRUE(run.Start());
-  beneathVeto = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VetoQuit)));
-  EXPECT_FALSE(run.host.Exit()) << "vetoed";
-  run.host.Pump();
-  EXPECT_EQ(A.entry, run.host.player.position) << "the delayed start ran and resumed";
-  EXPECT_EQ(A.timeMs, run.host.player.timeMs);
+  EXPECT_TRUE(run.host.Exit());
+  askingHost = nullptr;
+  EXPECT_TRUE(resumedDuringTheQuestion) << "the delayed start ran and resumed inside the quit question";
   EXPECT_EQ(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"resumed_from"));
   EXPECT_EQ(L"<missing>", run.host.ReadIni(run.SettingsFile(), L"Corvane", L"live_state"));
-  SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(beneathVeto));
   run.End();
 }
 

@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "log_match.h"
 #include "session.h"
+#include "store_lines.h"
 #include "state/settings.h"
 
 using namespace session;
@@ -345,9 +347,9 @@ TEST(PostedPlay, NeverRestartsWhatPlays) {
 }
 
 namespace {
-const wchar_t STORE_NAME[] = L"corvane_positions.txt";
-const char STORE_HEADER[] = "Corvane kept positions 1\r\n";
-std::wstring StorePath(const sim::Host& host) { return host.iniDirectory + L"\\" + STORE_NAME; }
+using long_files_test::Kept;
+using long_files_test::STORE_HEADER;
+using long_files_test::StorePath;
 
 // Four books of 40 minutes; the run's settings and store carried from the last run.
 void Books(PlayerRun& run, DWORD version) {
@@ -442,8 +444,11 @@ TEST(AfterTheClose, ALongFileStartedThenNeitherJumpsNorIsKept) {
     ASSERT_TRUE(run.host.Exit());
     EXPECT_EQ(0, run.host.CountRequests(sim::code::JUMP_TO_TIME)) << "no jump for the book started after the close";
     const std::string store = run.host.ReadFile(StorePath(run.host));
-    EXPECT_NE(std::string::npos, store.find("720000\tC:\\music\\1.mp3")) << "the close kept the book it left\n" << store;
-    EXPECT_NE(std::string::npos, store.find("600000\tC:\\music\\2.mp3")) << "the later book's place is as it was\n" << store;
+    const std::map<std::wstring, int> kept = Kept(run.host);
+    EXPECT_EQ(720000, kept.count(L"C:\\music\\1.mp3") ? kept.at(L"C:\\music\\1.mp3") : -1)
+        << "the close kept the book it left\n" << store;
+    EXPECT_EQ(600000, kept.count(L"C:\\music\\2.mp3") ? kept.at(L"C:\\music\\2.mp3") : -1)
+        << "the later book's place is as it was\n" << store;
     run.End();
     starting = nullptr;
   }
