@@ -261,3 +261,50 @@ TEST(KeptStore, TheUninstallsYesDeletesAnEmptyStore) {
 }
 
 }  // namespace
+
+// The file as the README gives it, its example block taken from the README
+// itself: read, and jumped to with the rewind of a place left long ago; the
+// same lines without their first line are someone else's file, neither read
+// nor written over.
+static std::string ReadmeExample(const sim::Host& host) {
+  std::wstring readme = L"Z:" SOURCE_README;
+  for (wchar_t& c : readme) {
+    if (c == L'/') c = L'\\';
+  }
+  const std::string text = host.ReadFile(readme);
+  const std::string opening = "```\nCorvane kept positions 2\n";
+  const size_t start = text.find(opening);
+  if (start == std::string::npos) return "";
+  const size_t end = text.find("```", start + 3);
+  return end == std::string::npos ? "" : text.substr(start + 4, end - start - 4);
+}
+
+TEST(KeptStore, TheReadmesFormatIsTheFilesFormat) {
+  const wchar_t BOOK[] = L"C:\\Books\\Dune\\part 3.mp3";
+  for (DWORD version : MODELS) {
+    for (bool withHeader : {true, false}) {
+      SCOPED_TRACE(testing::Message() << sim::PlayerName(version) << (withHeader ? ", as given" : ", first line deleted"));
+      Listener l(version);
+      std::string example = ReadmeExample(l.host);
+      ASSERT_NE("", example) << "the README's example of the file";
+      if (!withHeader) example = example.substr(example.find('\n') + 1);
+      l.host.player.playlist[1] = BOOK;
+      l.host.player.lengthsMs[BOOK] = 4 * 60 * MINUTE;
+      l.host.WriteFile(l.Store(), example);
+      ASSERT_TRUE(l.Start());
+      l.Play(1);
+      // Left in 2025: more than a day ago, so 20 seconds before the place.
+      EXPECT_EQ(withHeader ? 2832000 - 20000 : 0, l.host.player.timeMs);
+      l.host.PlayFor(5 * MINUTE);
+      l.Stop();
+      ASSERT_TRUE(l.host.Exit());
+      if (withHeader) {
+        const std::vector<Kept> lines = l.Lines();
+        ASSERT_EQ(1u, lines.size());
+        EXPECT_EQ(2812000 + 5 * MINUTE, lines[0].ms);
+      } else {
+        EXPECT_EQ(example, l.host.ReadFile(l.Store())) << "someone else's file is left as it was";
+      }
+    }
+  }
+}
