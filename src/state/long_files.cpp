@@ -168,14 +168,19 @@ bool LongFilesSupported(void) {
   return GetHostVersion(HostWindow()) >= HOST_VERSION_STOP_RECORD && KeptPositionsPossible();
 }
 
+namespace {
+// The option as the settings hold it, on a player and system that can follow files.
+bool OptionWanted(void) { return HasOption(OPT_REMEMBER_LONG_FILES) && LongFilesSupported(); }
+}  // namespace
+
 void LoadLongFiles(void) {
-  optionTaken = HasOption(OPT_REMEMBER_LONG_FILES) && LongFilesSupported();
+  optionTaken = OptionWanted();
   if (!optionTaken) return;
   loaded = LoadKeptPositions();
 }
 
 void TakeLongFilesOption(void) {
-  const bool on = HasOption(OPT_REMEMBER_LONG_FILES) && LongFilesSupported();
+  const bool on = OptionWanted();
   if (on == optionTaken) return;
   optionTaken = on;
   // Off: not one more read or write; the store stays as it is on disk.
