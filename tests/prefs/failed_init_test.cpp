@@ -98,7 +98,8 @@ TEST(FailedInit, AnInitThatWithdrawsItsPagesCostsNoOtherPlugInAnything) {
     ++run;
     Modules m;
     std::wstring userPath;
-    ASSERT_NO_FATAL_FAILURE(StartWithFailingUser(m, order, FAIL_INIT_WITHDRAWN, L"gen_withdrawing_user" + std::to_wstring(run) + L".dll", userPath));
+    ASSERT_NO_FATAL_FAILURE(StartWithFailingUser(m, order, FAIL_INIT_WITHDRAWN,
+                                                 L"gen_withdrawing_user" + std::to_wstring(run) + L".dll", userPath));
 
     PrefsFramework* table = m.Table();
     ASSERT_NE(nullptr, table);
@@ -140,7 +141,8 @@ TEST(FailedInit, AnInitThatTakesItsPagesBackLeavesNothingBehind) {
     ++run;
     Modules m;
     std::wstring userPath;
-    ASSERT_NO_FATAL_FAILURE(StartWithFailingUser(m, order, FAIL_INIT_TAKES_PAGES_BACK, L"gen_taking_back_user" + std::to_wstring(run) + L".dll", userPath));
+    ASSERT_NO_FATAL_FAILURE(StartWithFailingUser(m, order, FAIL_INIT_TAKES_PAGES_BACK,
+                                                 L"gen_taking_back_user" + std::to_wstring(run) + L".dll", userPath));
 
     EXPECT_EQ(nullptr, GetModuleHandleW(userPath.c_str())) << "the player's FreeLibrary unloaded it";
     EXPECT_EQ(USER_PAGE_KINDS, m.host.CountRequests(sim::code::REMOVE_PAGE));
