@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <string>
 
+#include "kept_store.h"
 #include "page.h"
 #include "resources/resource.h"
 #include "session.h"
 #include "state/settings.h"
-#include "store_lines.h"
 
-using namespace long_files_test;
+using namespace kept_store;
 
 namespace {
 
@@ -38,10 +38,7 @@ void Books(sim::Host& host) {
   host.player.entryMs = BOOK_MS;
 }
 
-void Play(sim::Host& host, int index) {
-  host.DoubleClick(index);
-  host.Pump();
-}
+using session::Play;
 
 void Command(sim::Host& host, int command) {
   host.SendToMain(WM_COMMAND, WPARAM(command), 0);
@@ -60,11 +57,7 @@ struct Listener {
     Books(host);
     session::SetNumber(host, L"options", long(options));
   }
-  ::testing::AssertionResult Start() {
-    ::testing::AssertionResult started = session::Start(host);
-    host.Pump();
-    return started;
-  }
+  ::testing::AssertionResult Start() { return session::StartAndPump(host); }
 };
 
 }  // namespace

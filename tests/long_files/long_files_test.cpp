@@ -21,8 +21,6 @@ const DWORD MODELS[] = {sim::PLAYER_5_666, sim::PLAYER_5_9};
 const DWORD REMEMBER = OPT_REMEMBER_LONG_FILES;
 const int MINUTE = 60000;
 const int BOOK_MS = 40 * MINUTE;
-const wchar_t STORE_NAME[] = L"corvane_positions.txt";
-const char STORE_HEADER[] = "Corvane kept positions 1\r\n";
 
 sim::HostOptions Model(DWORD version) {
   sim::HostOptions options;
@@ -30,18 +28,11 @@ sim::HostOptions Model(DWORD version) {
   return options;
 }
 
-std::wstring StorePath(const sim::Host& host) { return host.iniDirectory + L"\\" + STORE_NAME; }
-bool StoreExists(const sim::Host& host) { return GetFileAttributesW(StorePath(host).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// The store's lines as path -> ms.
-std::map<std::wstring, int> Kept(const sim::Host& host) {
-  std::map<std::wstring, int> kept;
-  for (const kept_store::Kept& line : kept_store::Lines(host.ReadFile(StorePath(host)))) kept[line.path] = line.ms;
-  return kept;
-}
-
-// Fixtures in the first format, which is read as ever: no date (the least rewind), no length.
-void WriteStore(sim::Host& host, const std::string& lines) { host.WriteFile(StorePath(host), STORE_HEADER + lines); }
+// Fixtures are in the first format, which is read as ever: no date (the least rewind), no length.
+using kept_store::KeptByPath;
+using kept_store::StoreExists;
+using kept_store::StorePath;
+using kept_store::WriteStore;
 
 std::wstring Entry(const sim::Host& host, int index) { return host.player.playlist[index]; }
 
@@ -53,15 +44,8 @@ struct Listener {
     host.player.entryMs = entryMs;
     SetNumber(host, L"options", long(options));
   }
-  ::testing::AssertionResult Start() {
-    ::testing::AssertionResult started = session::Start(host);
-    host.Pump();
-    return started;
-  }
-  void Play(int index) {
-    host.DoubleClick(index);
-    host.Pump();
-  }
+  ::testing::AssertionResult Start() { return session::StartAndPump(host); }
+  void Play(int index) { session::Play(host, index); }
   void Listen(int ms) { host.PlayFor(ms); }
   void Command(int command) {
     host.SendToMain(WM_COMMAND, WPARAM(command), 0);
@@ -103,11 +87,11 @@ TEST(LongFiles, EveryWayOfLeavingKeepsTheTime) {
       l.Play(1);
       l.Listen(12 * MINUTE + 345);
       LeaveBy(l, c.how);
-      std::map<std::wstring, int> kept = Kept(l.host);
+      std::map<std::wstring, int> kept = KeptByPath(l.host);
       EXPECT_EQ(1u, kept.size());
       EXPECT_EQ(12 * MINUTE + 345, kept[Entry(l.host, 1)]);
       if (l.host.Running()) ASSERT_TRUE(l.host.Exit());
-      EXPECT_EQ(12 * MINUTE + 345, Kept(l.host)[Entry(l.host, 1)]) << "the exit keeps it";
+      EXPECT_EQ(12 * MINUTE + 345, KeptByPath(l.host)[Entry(l.host, 1)]) << "the exit keeps it";
     }
   }
 }
@@ -152,7 +136,7 @@ TEST(LongFiles, OnlyLongFilesLeftPartWayAreKept) {
       l.Play(0);
       l.Listen(c.leftAt);
       l.Command(sim::command::STOP);
-      std::map<std::wstring, int> kept = Kept(l.host);
+      std::map<std::wstring, int> kept = KeptByPath(l.host);
       EXPECT_EQ(c.kept ? 1u : 0u, kept.size());
       if (c.kept) EXPECT_EQ(c.leftAt, kept[Entry(l.host, 0)]);
       ASSERT_TRUE(l.host.Exit());
@@ -171,14 +155,14 @@ TEST(LongFiles, AFilePlayedToItsEndIsForgotten) {
     // It plays to its end, and the player goes on with the next entry.
     l.Listen(BOOK_MS - 595000 + 2 * MINUTE);
     EXPECT_EQ(1, l.host.player.position);
-    std::map<std::wstring, int> kept = Kept(l.host);
+    std::map<std::wstring, int> kept = KeptByPath(l.host);
     EXPECT_EQ(0u, kept.count(Entry(l.host, 0))) << "forgotten at its end";
     EXPECT_EQ(700000, kept[Entry(l.host, 3)]) << "the others stay";
     // The last entry's end ends the list: forgotten too.
     l.Play(3);
     l.Listen(BOOK_MS);
     EXPECT_EQ(sim::play_state::STOPPED, l.host.player.state);
-    EXPECT_EQ(0u, Kept(l.host).count(Entry(l.host, 3)));
+    EXPECT_EQ(0u, KeptByPath(l.host).count(Entry(l.host, 3)));
     ASSERT_TRUE(l.host.Exit());
   }
 }
@@ -225,7 +209,7 @@ TEST(LongFiles, NoticesWithoutTheirRecordAreIgnored) {
     ASSERT_TRUE(l.host.Running());
     l.Listen(MINUTE);
     l.Command(sim::command::STOP);
-    EXPECT_EQ(11 * MINUTE, Kept(l.host)[Entry(l.host, 1)]);
+    EXPECT_EQ(11 * MINUTE, KeptByPath(l.host)[Entry(l.host, 1)]);
     ASSERT_TRUE(l.host.Exit());
   }
 }
@@ -264,7 +248,7 @@ TEST(LongFiles, LeaveOneBookPlayAnotherAndComeBack) {
     l.Listen(3 * MINUTE);
     l.Play(0);
     EXPECT_EQ(17 * MINUTE - 5000, l.host.player.timeMs);
-    EXPECT_EQ(3 * MINUTE, Kept(l.host)[Entry(l.host, 1)]);
+    EXPECT_EQ(3 * MINUTE, KeptByPath(l.host)[Entry(l.host, 1)]);
     ASSERT_TRUE(l.host.Exit());
   }
 }

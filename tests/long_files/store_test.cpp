@@ -42,15 +42,8 @@ struct Listener {
   std::wstring Temp() const { return host.iniDirectory + L"\\corvane_positions.tmp"; }
   void WriteStore(const std::string& lines) { host.WriteFile(Store(), HEADER_2 + lines); }
   std::vector<Kept> Lines() const { return kept_store::Lines(host.ReadFile(Store())); }
-  ::testing::AssertionResult Start() {
-    ::testing::AssertionResult started = session::Start(host);
-    host.Pump();
-    return started;
-  }
-  void Play(int index) {
-    host.DoubleClick(index);
-    host.Pump();
-  }
+  ::testing::AssertionResult Start() { return session::StartAndPump(host); }
+  void Play(int index) { session::Play(host, index); }
   void Stop() {
     host.SendToMain(WM_COMMAND, WPARAM(sim::command::STOP), 0);
     host.Pump();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kept_store.h"
 #include "linked.h"
 #include "player_tap.h"
 #include "session.h"
@@ -16,9 +17,8 @@
 #include "state/run.h"
 #include "state/settings.h"
 #include "state/test_seams.h"
-#include "store_lines.h"
 
-using namespace long_files_test;
+using namespace kept_store;
 
 namespace {
 
@@ -57,10 +57,7 @@ struct Follower {
     InstallMainWindowHook();
   }
   std::wstring Entry(int index) const { return host.player.playlist[index]; }
-  void Play(int index) {
-    host.DoubleClick(index);
-    host.Pump();
-  }
+  void Play(int index) { session::Play(host, index); }
   void Command(int command) {
     host.SendToMain(WM_COMMAND, WPARAM(command), 0);
     host.Pump();

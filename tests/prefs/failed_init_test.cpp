@@ -57,6 +57,37 @@ TEST(FailedInit, TheTableReachesOnlyLoadedCode) {
 }  // namespace
 
 namespace {
+// Corvane's saved tab set to 1, then Corvane and a user plug-in copied as `name`
+// started in `order`: the user's init registers its pages and fails as
+// `failInit` says.
+void StartWithFailingUser(Modules& m, Order order, int failInit, const std::wstring& name, std::wstring& userPath) {
+  WritePrivateProfileStringW(L"Corvane", L"wa_cur_page", L"1", m.host.iniFile.c_str());
+  userPath = CopyInto(m.host, sim::BesideProgram(USER_PLUGIN_FILE), name);
+  ASSERT_FALSE(userPath.empty());
+  auto startFailingUser = [&] {
+    if (!m.StartUser(false, userPath)) return false;
+    m.user.state->failInit = failInit;
+    return m.user.plugin->Init() == 1;
+  };
+  if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
+  ASSERT_TRUE(startFailingUser());
+  if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+}
+
+// With the Preferences open, Corvane's page (the player's `index`) shows its
+// saved tab, and the tab it is left on reaches the file at the teardown.
+void OpensOnTheSavedTabAndTellsItAtTheEnd(Modules& m, PageRecord* corvanePage, int index) {
+  ASSERT_TRUE(m.host.ShowPrefsPage(index));
+  HWND tabs = FindWindowExW(m.host.pageDialog, nullptr, WC_TABCONTROLW, nullptr);
+  EXPECT_EQ(1, int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0))) << "Corvane's page opens on its saved tab";
+  ASSERT_TRUE(m.host.ClosePrefs());
+  corvanePage->tabAndDialogId = (0u << 16) | LOWORD(corvanePage->tabAndDialogId);
+  EXPECT_TRUE(m.host.Exit());
+  EXPECT_EQ(L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page")) << "told at the teardown";
+}
+}  // namespace
+
+namespace {
 // What the framework asks of a plug-in whose init fails after registering: it
 // withdraws its pages first. No other plug-in then loses anything: Corvane's
 // page works and its tab is saved at the end of the session.
@@ -66,18 +97,9 @@ TEST(FailedInit, AnInitThatWithdrawsItsPagesCostsNoOtherPlugInAnything) {
     SCOPED_TRACE(OrderName(order));
     ++run;
     Modules m;
-    WritePrivateProfileStringW(L"Corvane", L"wa_cur_page", L"1", m.host.iniFile.c_str());
-    const std::wstring userPath = CopyInto(m.host, sim::BesideProgram(USER_PLUGIN_FILE),
-                                           L"gen_withdrawing_user" + std::to_wstring(run) + L".dll");
-    ASSERT_FALSE(userPath.empty());
-    auto startFailingUser = [&] {
-      if (!m.StartUser(false, userPath)) return false;
-      m.user.state->failInit = FAIL_INIT_WITHDRAWN;
-      return m.user.plugin->Init() == 1;
-    };
-    if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
-    ASSERT_TRUE(startFailingUser());
-    if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+    std::wstring userPath;
+    ASSERT_NO_FATAL_FAILURE(StartWithFailingUser(m, order, FAIL_INIT_WITHDRAWN,
+                                                 L"gen_withdrawing_user" + std::to_wstring(run) + L".dll", userPath));
 
     PrefsFramework* table = m.Table();
     ASSERT_NE(nullptr, table);
@@ -103,13 +125,7 @@ TEST(FailedInit, AnInitThatWithdrawsItsPagesCostsNoOtherPlugInAnything) {
       SCOPED_TRACE(i);
       EXPECT_TRUE(m.host.ShowPrefsPage(i));
     }
-    ASSERT_TRUE(m.host.ShowPrefsPage(m.host.FindPrefsPage(corvanePage)));
-    HWND tabs = FindWindowExW(m.host.pageDialog, nullptr, WC_TABCONTROLW, nullptr);
-    EXPECT_EQ(1, int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0))) << "Corvane's page opens on its saved tab";
-    ASSERT_TRUE(m.host.ClosePrefs());
-    corvanePage->tabAndDialogId = (0u << 16) | LOWORD(corvanePage->tabAndDialogId);
-    EXPECT_TRUE(m.host.Exit());
-    EXPECT_EQ(L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page")) << "told at the teardown";
+    ASSERT_NO_FATAL_FAILURE(OpensOnTheSavedTabAndTellsItAtTheEnd(m, corvanePage, m.host.FindPrefsPage(corvanePage)));
   }
 }
 }  // namespace
@@ -124,18 +140,9 @@ TEST(FailedInit, AnInitThatTakesItsPagesBackLeavesNothingBehind) {
     SCOPED_TRACE(OrderName(order));
     ++run;
     Modules m;
-    WritePrivateProfileStringW(L"Corvane", L"wa_cur_page", L"1", m.host.iniFile.c_str());
-    const std::wstring userPath = CopyInto(m.host, sim::BesideProgram(USER_PLUGIN_FILE),
-                                           L"gen_taking_back_user" + std::to_wstring(run) + L".dll");
-    ASSERT_FALSE(userPath.empty());
-    auto startFailingUser = [&] {
-      if (!m.StartUser(false, userPath)) return false;
-      m.user.state->failInit = FAIL_INIT_TAKES_PAGES_BACK;
-      return m.user.plugin->Init() == 1;
-    };
-    if (order == Order::CorvaneFirst) ASSERT_TRUE(m.StartCorvane());
-    ASSERT_TRUE(startFailingUser());
-    if (order == Order::UserFirst) ASSERT_TRUE(m.StartCorvane());
+    std::wstring userPath;
+    ASSERT_NO_FATAL_FAILURE(StartWithFailingUser(m, order, FAIL_INIT_TAKES_PAGES_BACK,
+                                                 L"gen_taking_back_user" + std::to_wstring(run) + L".dll", userPath));
 
     EXPECT_EQ(nullptr, GetModuleHandleW(userPath.c_str())) << "the player's FreeLibrary unloaded it";
     EXPECT_EQ(USER_PAGE_KINDS, m.host.CountRequests(sim::code::REMOVE_PAGE));
@@ -148,13 +155,7 @@ TEST(FailedInit, AnInitThatTakesItsPagesBackLeavesNothingBehind) {
     EXPECT_EQ(1, CurrentTab(corvanePage)) << "Corvane's saved tab was read";
 
     ASSERT_NE(nullptr, m.host.OpenPrefs());
-    ASSERT_TRUE(m.host.ShowPrefsPage(0));
-    HWND tabs = FindWindowExW(m.host.pageDialog, nullptr, WC_TABCONTROLW, nullptr);
-    EXPECT_EQ(1, int(SendMessageW(tabs, TCM_GETCURSEL, 0, 0))) << "Corvane's page opens on its saved tab";
-    ASSERT_TRUE(m.host.ClosePrefs());
-    corvanePage->tabAndDialogId = (0u << 16) | LOWORD(corvanePage->tabAndDialogId);
-    EXPECT_TRUE(m.host.Exit());
-    EXPECT_EQ(L"0", m.host.ReadIni(m.host.iniFile, L"Corvane", L"wa_cur_page")) << "told at the teardown";
+    ASSERT_NO_FATAL_FAILURE(OpensOnTheSavedTabAndTellsItAtTheEnd(m, corvanePage, 0));
   }
 }
 }  // namespace

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kept_store.h"
 #include "log_match.h"
 #include "session.h"
-#include "store_lines.h"
 #include "state/settings.h"
 
 using namespace session;
@@ -347,9 +347,9 @@ TEST(PostedPlay, NeverRestartsWhatPlays) {
 }
 
 namespace {
-using long_files_test::Kept;
-using long_files_test::STORE_HEADER;
-using long_files_test::StorePath;
+using kept_store::HEADER_1;
+using kept_store::KeptByPath;
+using kept_store::StorePath;
 
 // Four books of 40 minutes; the run's settings and store carried from the last run.
 void Books(PlayerRun& run, DWORD version) {
@@ -431,7 +431,7 @@ TEST(AfterTheClose, ALongFileStartedThenNeitherJumpsNorIsKept) {
     PlayerRun run;
     Books(run, version);
     run.Set(L"options", long(OPT_REMEMBER_LONG_FILES));
-    run.host.WriteFile(StorePath(run.host), std::string(STORE_HEADER) + "600000\tC:\\music\\2.mp3\r\n");
+    run.host.WriteFile(StorePath(run.host), std::string(HEADER_1) + "600000\tC:\\music\\2.mp3\r\n");
     starting = &run.host;
     beneathStarter = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(run.host.mainWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StartsABookAtTheClose)));
@@ -444,7 +444,7 @@ TEST(AfterTheClose, ALongFileStartedThenNeitherJumpsNorIsKept) {
     ASSERT_TRUE(run.host.Exit());
     EXPECT_EQ(0, run.host.CountRequests(sim::code::JUMP_TO_TIME)) << "no jump for the book started after the close";
     const std::string store = run.host.ReadFile(StorePath(run.host));
-    const std::map<std::wstring, int> kept = Kept(run.host);
+    const std::map<std::wstring, int> kept = KeptByPath(run.host);
     EXPECT_EQ(720000, kept.count(L"C:\\music\\1.mp3") ? kept.at(L"C:\\music\\1.mp3") : -1)
         << "the close kept the book it left\n" << store;
     EXPECT_EQ(600000, kept.count(L"C:\\music\\2.mp3") ? kept.at(L"C:\\music\\2.mp3") : -1)

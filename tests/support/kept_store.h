@@ -2,18 +2,34 @@
 // format the README gives: a header line, then per file the place and the
 // length in ms, when the place was left ("2025-03-14T09:26:53Z", UTC, or "-")
 // and the full path, separated by tabs. Dates are made relative to the clock
-// of the moment, which is how the tests move it.
+// of the moment, which is how the tests move it. The first format has only the
+// place and the path.
 #pragma once
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "simhost.h"
+
 namespace kept_store {
 
+const wchar_t STORE_NAME[] = L"corvane_positions.txt";
 const char HEADER_1[] = "Corvane kept positions 1\r\n";
 const char HEADER_2[] = "Corvane kept positions 2\r\n";
+
+inline std::wstring StorePath(const sim::Host& host) { return host.iniDirectory + L"\\" + STORE_NAME; }
+inline bool StoreExists(const sim::Host& host) {
+  return GetFileAttributesW(StorePath(host).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A store of the first format, as an earlier run left it.
+inline void WriteStore(const sim::Host& host, const std::string& lines) {
+  host.WriteFile(StorePath(host), HEADER_1 + lines);
+}
 
 inline std::string Utf8(const std::wstring& text) {
   int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
@@ -100,6 +116,31 @@ inline std::vector<Kept> Lines(const std::string& bytes) {
                      line.substr(t2 + 1, t3 - t2 - 1), Wide(line.substr(t3 + 1))});
   }
   return lines;
+}
+
+// The store's lines as path -> place, in either format: the place is the first
+// field and the path the last, whatever fields lie between; the header line is
+// left out.
+inline std::map<std::wstring, int> KeptByPath(const sim::Host& host) {
+  std::map<std::wstring, int> kept;
+  const std::string bytes = host.ReadFile(StorePath(host));
+  size_t at = bytes.find('\n');
+  while (at != std::string::npos && at + 1 < bytes.size()) {
+    size_t end = bytes.find('\n', at + 1);
+    std::string line = bytes.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t first = line.find('\t'), last = line.rfind('\t');
+    if (first != std::string::npos) kept[Wide(line.substr(last + 1))] = std::atoi(line.substr(0, first).c_str());
+    at = end;
+  }
+  return kept;
+}
+
+// The place kept for `path`, or -1.
+inline int KeptAt(const sim::Host& host, const std::wstring& path) {
+  const std::map<std::wstring, int> kept = KeptByPath(host);
+  auto found = kept.find(path);
+  return found == kept.end() ? -1 : found->second;
 }
 
 // The file with each date from `from` to `to` (seconds since 1601) put as "@":

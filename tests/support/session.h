@@ -66,6 +66,19 @@ inline ::testing::AssertionResult Start(sim::Host& host) {
   return ::testing::AssertionSuccess();
 }
 
+// Starts the plug-in and runs what it posted, as the player's loop goes on after the start.
+inline ::testing::AssertionResult StartAndPump(sim::Host& host) {
+  ::testing::AssertionResult started = Start(host);
+  host.Pump();
+  return started;
+}
+
+// The listener's double-click on an entry, and the player's answer to it.
+inline void Play(sim::Host& host, int index) {
+  host.DoubleClick(index);
+  host.Pump();
+}
+
 inline int StartupCode(const sim::Host& host) {
   auto found = host.registeredNames.find("corvane");
   return found == host.registeredNames.end() ? -1 : found->second;
